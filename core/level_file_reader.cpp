@@ -1,0 +1,331 @@
+#include "level_file_reader.h"
+
+#include "level_file.h"
+#include "numbers.h"
+#include "paths.h"
+
+#include <cerrno>
+#include <cmath>
+#include <limits>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <optional>
+#include <system_error>
+
+namespace nestwright {
+
+namespace {
+
+// Splits the file into lines. Normally a line ends at CR, and an LF right after that CR
+// belongs to the same line end. A file whose LFs were to be turned into CR LF is read as if
+// they had been: then every CR and every LF ends a line of its own.
+class LineReader {
+  public:
+    LineReader(std::string_view bytes, bool lf_ends_lines)
+        : m_bytes(bytes), m_lf_ends_lines(lf_ends_lines) {}
+
+    std::optional<std::string_view> next() {
+        if (m_pos >= m_bytes.size()) {
+            return std::nullopt;
+        }
+        const std::size_t end = m_bytes.find_first_of(m_lf_ends_lines ? "\r\n" : "\r", m_pos);
+        ++m_line;
+        if (end == std::string_view::npos) {
+            const std::string_view line = m_bytes.substr(m_pos);
+            m_pos = m_bytes.size();
+            return line;
+        }
+        const std::string_view line = m_bytes.substr(m_pos, end - m_pos);
+        m_pos = end + 1;
+        if (!m_lf_ends_lines && m_pos < m_bytes.size() && m_bytes[m_pos] == '\n') {
+            ++m_pos;
+        }
+        return line;
+    }
+
+    int line_number() const { return m_line; }
+
+  private:
+    std::string_view m_bytes;
+    bool m_lf_ends_lines;
+    std::size_t m_pos = 0;
+    int m_line = 0;
+};
+
+std::string_view trim_blanks(std::string_view text) {
+    const std::size_t first = text.find_first_not_of(' ');
+    if (first == std::string_view::npos) {
+        return {};
+    }
+    return text.substr(first, text.find_last_not_of(' ') - first + 1);
+}
+
+// Lower-cases into `out`, whose storage is reused from line to line.
+std::string_view lower_into(std::string& out, std::string_view text) {
+    out.assign(text);
+    for (char& c : out) {
+        if (c >= 'A' && c <= 'Z') {
+            c = static_cast<char>(c - 'A' + 'a');
+        }
+    }
+    return out;
+}
+
+bool is_comment(std::string_view line) { return !line.empty() && line.front() == '%'; }
+
+// A rejection: where and why. Thrown inside the parser, turned into the outcome at its edge.
+struct Rejection {
+    int line;
+    std::string what;
+};
+
+class Parser {
+  public:
+    Parser(std::string_view bytes, bool converted, ReaderPrompts& prompts)
+        : m_lines(bytes, converted), m_prompts(prompts) {}
+
+    LevelSet parse() {
+        read_first_line();
+        read_header();
+        find_first_level();
+        read_levels();
+        return std::move(m_set);
+    }
+
+  private:
+    [[noreturn]] void reject(std::string what) const {
+        throw Rejection{m_lines.line_number(), std::move(what)};
+    }
+
+    std::optional<std::string_view> next_trimmed() {
+        auto line = m_lines.next();
+        if (!line) {
+            return std::nullopt;
+        }
+        return trim_blanks(*line);
+    }
+
+    void read_first_line() {
+        const auto first = next_trimmed();
+        if (!first) {
+            throw Rejection{0, "the file is empty"};
+        }
+        if (lower_into(m_lower, *first) != "[levels]") {
+            reject("the first line is not [levels]");
+        }
+    }
+
+    void read_header() {
+        m_set.version_x100 = 100.0f;
+        for (;;) {
+            const auto trimmed = next_trimmed();
+            if (!trimmed) {
+                reject("the file ends before its numberpresent= line");
+            }
+            const std::string_view line = lower_into(m_lower, *trimmed);
+            if (line.empty() || is_comment(line)) {
+                continue;
+            }
+            if (line.starts_with("version=")) {
+                read_version(line.substr(8));
+            } else if (line.starts_with("numberpresent=")) {
+                read_count(line.substr(14));
+                return;
+            } else {
+                m_prompts.show_message(kInvalidLinePrefix + std::string(line), "", "");
+            }
+        }
+    }
+
+    void read_version(std::string_view rest) {
+        const double value = leading_value(rest);
+        if (!(std::abs(value) <= std::numeric_limits<float>::max())) {
+            reject("the version does not fit single precision");
+        }
+        m_set.version_x100 = static_cast<float>(value);
+    }
+
+    void read_count(std::string_view rest) {
+        const auto count = round_to_i16(leading_value(rest));
+        if (!count) {
+            reject("the level count does not fit 16 bits");
+        }
+        if (*count < 1 || *count > 1000) {
+            m_prompts.show_message(kInvalidCountNotice, "", "");
+        }
+        if (*count < 1) {
+            reject("the level count is below 1");
+        }
+        new_level_set(m_set, *count);
+    }
+
+    void find_first_level() {
+        for (;;) {
+            const auto line = next_trimmed();
+            if (!line) {
+                reject("the file ends before level [1]");
+            }
+            if (*line == "[1]") {
+                return;
+            }
+            if (!line->empty() && !is_comment(*line)) {
+                reject("a line that is neither empty nor a comment stands before [1]");
+            }
+        }
+    }
+
+    void read_levels() {
+        const int count = m_set.level_count();
+        for (int k = 1; k <= count; ++k) {
+            if (!read_block(k)) {
+                return; // the file ended: the levels it does not reach stay empty
+            }
+        }
+    }
+
+    // Reads the block of level k up to its end; false when the file ended.
+    bool read_block(int k) {
+        Level& level = m_set.level(k);
+        const std::string next_header = "[" + number_text(k + 1) + "]";
+        const bool last = k == m_set.level_count();
+        int row = 1;
+        for (;;) {
+            const auto trimmed = next_trimmed();
+            if (!trimmed) {
+                return false;
+            }
+            const std::string_view view = lower_into(m_lower, *trimmed);
+            if (is_comment(view)) {
+                continue;
+            }
+            if (view == next_header || (last && view == "[end]")) {
+                return true;
+            }
+            if (view.empty()) {
+                continue;
+            }
+            if (view.starts_with("startx=")) {
+                level.start_x = to_i16(leading_value(view.substr(7)), "startx");
+            } else if (view.starts_with("starty=")) {
+                const auto value = single_number(view.substr(7));
+                if (!value) {
+                    reject("the starty= value is not one number");
+                }
+                level.start_y = to_i16(*value, "starty");
+            } else if (const int chicken = chicken_key(view); chicken > 0) {
+                const DeconvertResult pos = deconvert(view.substr(6));
+                if (!pos.fits) {
+                    reject("a chicken position does not fit 0..255");
+                }
+                level.chickens[chicken - 1] = pos.pos;
+            } else if (view.starts_with("elevator=")) {
+                const auto column = round_to_u8(leading_value(view.substr(9)));
+                if (!column) {
+                    reject("the elevator does not fit 0..255");
+                }
+                level.elevator = *column;
+            } else {
+                read_grid_row(level, view, row++);
+            }
+        }
+    }
+
+    std::int16_t to_i16(double value, const char* key) const {
+        const auto stored = round_to_i16(value);
+        if (!stored) {
+            reject(std::string("the ") + key + "= value does not fit -32768..32767");
+        }
+        return *stored;
+    }
+
+    // 1..8 for a line "swan1=" .. "swan8=", otherwise 0.
+    static int chicken_key(std::string_view line) {
+        if (line.size() >= 6 && line.starts_with("swan") && line[4] >= '1' && line[4] <= '8' &&
+            line[5] == '=') {
+            return line[4] - '0';
+        }
+        return 0;
+    }
+
+    void read_grid_row(Level& level, std::string_view line, int row) const {
+        if (line.front() >= '7' && line.front() <= '9') {
+            reject(std::string("grid row begins with ") + line.front());
+        }
+        if (row > kRows) {
+            reject("a level has more than 27 grid rows");
+        }
+        for (int c = 0; c < kColumns; ++c) {
+            const char ch = c < static_cast<int>(line.size()) ? line[c] : ' ';
+            level.grid[row - 1][c] = (ch >= '0' && ch <= '9') ? static_cast<TileCode>(ch - '0') : 0;
+        }
+    }
+
+    LineReader m_lines;
+    ReaderPrompts& m_prompts;
+    LevelSet m_set;
+    std::string m_lower;
+};
+
+ReadOutcome rejected(ReaderPrompts& prompts, int line, const std::string& what) {
+    ReadOutcome outcome;
+    outcome.line = line;
+    outcome.reason = line > 0 ? "line " + std::to_string(line) + ": " + what : what;
+    prompts.show_message(rejection_message(), kRejectionTitle, outcome.reason);
+    return outcome;
+}
+
+} // namespace
+
+std::string rejection_message() {
+    return "Invalid Input File!\r\n"
+           "The file has not been loaded.\r\n"
+           "Note: the editor doesn't support levels with Chicken start direction yet.";
+}
+
+ReadOutcome read_level_bytes(std::string_view bytes, ReaderPrompts& prompts) {
+    const bool has_cr = bytes.substr(0, 30).find('\r') != std::string_view::npos;
+    if (!has_cr && !prompts.ask_yes_no(kCarriageReturnQuestion, kCarriageReturnTitle)) {
+        return rejected(prompts, 0, "the file has no carriage returns and was not converted");
+    }
+    try {
+        Parser parser(bytes, !has_cr, prompts);
+        ReadOutcome outcome;
+        outcome.set = parser.parse();
+        outcome.loaded = true;
+        return outcome;
+    } catch (const Rejection& rejection) {
+        return rejected(prompts, rejection.line, rejection.what);
+    }
+}
+
+ReadOutcome read_level_file(const std::string& name, ReaderPrompts& prompts) {
+    const std::filesystem::path path = utf8_path(name);
+    std::error_code code;
+    if (std::filesystem::is_directory(path, code)) {
+        return rejected(prompts, 0, "cannot open the file: it is a folder");
+    }
+    errno = 0;
+    std::ifstream in(path, std::ios::binary);
+    if (!in) {
+        const int error = errno ? errno : ENOENT;
+        return rejected(prompts, 0,
+                        "cannot open the file: " + std::generic_category().message(error));
+    }
+    std::string bytes;
+    const auto size = std::filesystem::file_size(path, code);
+    if (!code) {
+        bytes.resize(static_cast<std::size_t>(size));
+        in.read(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+        bytes.resize(static_cast<std::size_t>(in.gcount()));
+    }
+    // The file may have grown since its size was taken, or have no size (a pipe).
+    bytes.append(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    if (in.bad()) {
+        return rejected(prompts, 0, "cannot read the file");
+    }
+    return read_level_bytes(bytes, prompts);
+}
+
+} // namespace nestwright

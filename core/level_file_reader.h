@@ -1,0 +1,43 @@
+// Reads a level file into a new level set, tolerating what hand-edited files bring.
+#pragma once
+
+#include "level_set.h"
+
+#include <string>
+#include <string_view>
+
+namespace nestwright {
+
+// The two window services the reader calls: a Yes/No question and a message with an OK
+// button. An empty title stands for the application title. `detail` carries the reason for
+// a rejection, shown behind the message box's details button.
+class ReaderPrompts {
+  public:
+    virtual ~ReaderPrompts() = default;
+    virtual bool ask_yes_no(const std::string& text, const std::string& title) = 0;
+    virtual void show_message(const std::string& text, const std::string& title,
+                              const std::string& detail) = 0;
+};
+
+struct ReadOutcome {
+    bool loaded = false;
+    LevelSet set;       // when loaded
+    int line = 0;       // when rejected: the 1-based line at fault, 0 for the file as a whole
+    std::string reason; // when rejected: "line 57: grid row begins with 9"
+};
+
+inline constexpr const char* kCarriageReturnQuestion =
+    "This file contains no carriage returns. It is a level file, isn't it?";
+inline constexpr const char* kCarriageReturnTitle = "Funny input file!";
+inline constexpr const char* kInvalidLinePrefix = "Invalid line: ";
+inline constexpr const char* kInvalidCountNotice = "Invalid 'numberpresent' variable!";
+inline constexpr const char* kRejectionTitle = "Critical error!";
+std::string rejection_message();
+
+// Reads the file `name`, relative to the working folder.
+ReadOutcome read_level_file(const std::string& name, ReaderPrompts& prompts);
+
+// Reads a level file's bytes already in memory; the same rules as read_level_file.
+ReadOutcome read_level_bytes(std::string_view bytes, ReaderPrompts& prompts);
+
+} // namespace nestwright

@@ -1,0 +1,216 @@
+#include "numbers.h"
+
+#include <array>
+#include <charconv>
+#include <cmath>
+#include <limits>
+
+namespace nestwright {
+
+namespace {
+
+// Shortest text of at most `digits` significant digits, in the style of the level files:
+// no 0 before the point of a value between -1 and 1, and an exponent written "E+20".
+std::string general_text(double value, int digits) {
+    if (value == 0.0) {
+        return "0"; // also for -0
+    }
+    if (std::isnan(value)) {
+        return "NaN";
+    }
+    if (std::isinf(value)) {
+        return value < 0 ? "-Inf" : "Inf";
+    }
+    std::array<char, 64> buffer{};
+    auto [end, ec] = std::to_chars(buffer.data(), buffer.data() + buffer.size(), value,
+                                   std::chars_format::general, digits);
+    std::string text(buffer.data(), ec == std::errc{} ? end : buffer.data());
+
+    if (auto e = text.find('e'); e != std::string::npos) {
+        text[e] = 'E';
+    }
+    if (text.starts_with("0.")) {
+        text.erase(0, 1);
+    } else if (text.starts_with("-0.")) {
+        text.erase(1, 1);
+    }
+    return text;
+}
+
+std::string with_blank_if_not_negative(std::string text) {
+    return text.starts_with('-') ? text : " " + text;
+}
+
+bool is_skipped(char c) { return c == ' ' || c == '\t' || c == '\n'; }
+
+bool is_digit(char c) { return c >= '0' && c <= '9'; }
+
+int digit_value(char c, int base) {
+    int value = -1;
+    if (is_digit(c)) {
+        value = c - '0';
+    } else if (c >= 'a' && c <= 'f') {
+        value = c - 'a' + 10;
+    } else if (c >= 'A' && c <= 'F') {
+        value = c - 'A' + 10;
+    }
+    return value < base ? value : -1;
+}
+
+// What a number scan found: its value and how many characters of the text it used.
+struct Scan {
+    double value = 0.0;
+    std::size_t used = 0;
+    bool found = false; // at least one digit was read
+};
+
+// Reads a number from the start of `text`, which holds no skipped characters.
+Scan scan_number(std::string_view text) {
+    Scan scan;
+    std::size_t i = 0;
+    if (text.size() >= 2 && text[0] == '&') {
+        const char kind = text[1];
+        const int base = (kind == 'h' || kind == 'H') ? 16 : (kind == 'o' || kind == 'O') ? 8 : 0;
+        if (base == 0) {
+            return scan;
+        }
+        i = 2;
+        double value = 0.0;
+        while (i < text.size() && digit_value(text[i], base) >= 0) {
+            value = value * base + digit_value(text[i], base);
+            scan.found = true;
+            ++i;
+        }
+        scan.value = value;
+        scan.used = scan.found ? i : 0;
+        return scan;
+    }
+
+    std::string canonical; // what std::from_chars reads: sign, digits, point, 'e', exponent
+    if (i < text.size() && (text[i] == '+' || text[i] == '-')) {
+        if (text[i] == '-') {
+            canonical += '-';
+        }
+        ++i;
+    }
+    const std::size_t mantissa_start = canonical.size();
+    while (i < text.size() && is_digit(text[i])) {
+        canonical += text[i++];
+    }
+    if (i < text.size() && text[i] == '.') {
+        canonical += text[i++];
+        while (i < text.size() && is_digit(text[i])) {
+            canonical += text[i++];
+        }
+    }
+    const bool has_digits = canonical.find_first_of("0123456789", mantissa_start) != std::string::npos;
+    if (!has_digits) {
+        return scan;
+    }
+    scan.found = true;
+    scan.used = i;
+    if (i < text.size() && (text[i] == 'e' || text[i] == 'E' || text[i] == 'd' || text[i] == 'D')) {
+        std::size_t j = i + 1;
+        std::string exponent = "e";
+        if (j < text.size() && (text[j] == '+' || text[j] == '-')) {
+            exponent += text[j++];
+        }
+        const std::size_t exponent_digits = j;
+        while (j < text.size() && is_digit(text[j])) {
+            exponent += text[j++];
+        }
+        if (j > exponent_digits) {
+            canonical += exponent;
+            scan.used = j;
+        }
+    }
+    double value = 0.0;
+    const char* first = canonical.data();
+    const char* last = canonical.data() + canonical.size();
+    const auto result = std::from_chars(first, last, value);
+    if (result.ec == std::errc::result_out_of_range) {
+        // Too large or too small for a double: the exponent's sign tells which.
+        const bool tiny = canonical.find("e-") != std::string::npos;
+        const bool negative = canonical.starts_with('-');
+        value = tiny ? 0.0 : std::numeric_limits<double>::infinity();
+        if (negative) {
+            value = -value;
+        }
+    }
+    scan.value = value;
+    return scan;
+}
+
+} // namespace
+
+std::string number_text(float value) { return general_text(value, 7); }
+std::string number_text(double value) { return general_text(value, 15); }
+std::string number_text(long long value) { return std::to_string(value); }
+
+std::string spaced_number_text(float value) {
+    return with_blank_if_not_negative(number_text(value));
+}
+std::string spaced_number_text(double value) {
+    return with_blank_if_not_negative(number_text(value));
+}
+std::string spaced_number_text(long long value) {
+    return with_blank_if_not_negative(number_text(value));
+}
+
+double leading_value(std::string_view text) {
+    std::string compact;
+    compact.reserve(text.size());
+    for (char c : text) {
+        if (!is_skipped(c)) {
+            compact += c;
+        }
+    }
+    return scan_number(compact).value;
+}
+
+std::optional<double> single_number(std::string_view text) {
+    const std::size_t first = text.find_first_not_of(' ');
+    if (first == std::string_view::npos) {
+        return std::nullopt;
+    }
+    const std::size_t last = text.find_last_not_of(' ');
+    const std::string_view core = text.substr(first, last - first + 1);
+    const Scan scan = scan_number(core);
+    if (!scan.found || scan.used != core.size()) {
+        return std::nullopt;
+    }
+    return scan.value;
+}
+
+std::optional<std::uint8_t> round_to_u8(double value) {
+    const double rounded = std::nearbyint(value);
+    if (!(rounded >= 0.0 && rounded <= 255.0)) {
+        return std::nullopt;
+    }
+    return static_cast<std::uint8_t>(rounded);
+}
+
+std::optional<std::int16_t> round_to_i16(double value) {
+    const double rounded = std::nearbyint(value);
+    if (!(rounded >= -32768.0 && rounded <= 32767.0)) {
+        return std::nullopt;
+    }
+    return static_cast<std::int16_t>(rounded);
+}
+
+long long whole_part(double value) {
+    if (std::isnan(value)) {
+        return 0;
+    }
+    const double down = std::floor(value);
+    constexpr double limit = 9.0e18;
+    if (down >= limit) {
+        return static_cast<long long>(limit);
+    }
+    if (down <= -limit) {
+        return -static_cast<long long>(limit);
+    }
+    return static_cast<long long>(down);
+}
+
+} // namespace nestwright
