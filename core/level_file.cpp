@@ -64,7 +64,9 @@ std::string system_reason(const std::error_code& code) {
     return code ? code.message() : std::string("unknown error");
 }
 
-std::string errno_reason() { return std::generic_category().message(errno ? errno : EIO); }
+std::string errno_reason() {
+    return std::generic_category().message(errno ? errno : EIO);
+}
 
 // A name beside `target` that no file has yet, so that no file of the user's is replaced.
 std::filesystem::path unused_temporary_beside(const std::filesystem::path& target) {

@@ -6,12 +6,12 @@
 
 #include <cerrno>
 #include <cmath>
-#include <limits>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
-#include <string>
+#include <limits>
 #include <optional>
+#include <string>
 #include <system_error>
 
 namespace nestwright {
@@ -73,7 +73,9 @@ std::string_view lower_into(std::string& out, std::string_view text) {
     return out;
 }
 
-bool is_comment(std::string_view line) { return !line.empty() && line.front() == '%'; }
+bool is_comment(std::string_view line) {
+    return !line.empty() && line.front() == '%';
+}
 
 // A rejection: where and why. Thrown inside the parser, turned into the outcome at its edge.
 struct Rejection {

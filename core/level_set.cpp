@@ -64,6 +64,8 @@ void set_start_y(LevelSet& set, std::int16_t level, std::int16_t value) {
     set.level(level).start_y = value;
 }
 
-void set_version_x100(LevelSet& set, float value) { set.version_x100 = value; }
+void set_version_x100(LevelSet& set, float value) {
+    set.version_x100 = value;
+}
 
 } // namespace nestwright

@@ -38,8 +38,8 @@ struct ChickenPos {
 struct Level {
     Grid grid{};
     std::array<ChickenPos, kChickens> chickens{};
-    std::int16_t start_x = 0; // grows to the right, in the game's units
-    std::int16_t start_y = 0; // grows downwards from the top, in the game's units
+    std::int16_t start_x = 0;  // grows to the right, in the game's units
+    std::int16_t start_y = 0;  // grows downwards from the top, in the game's units
     std::uint8_t elevator = 0; // column 1..19; 0 = no elevator
 
     TileCode cell(int row, int column) const { return grid[row - 1][column - 1]; }

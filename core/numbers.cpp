@@ -41,9 +41,13 @@ std::string with_blank_if_not_negative(std::string text) {
     return text.starts_with('-') ? text : " " + text;
 }
 
-bool is_skipped(char c) { return c == ' ' || c == '\t' || c == '\n'; }
+bool is_skipped(char c) {
+    return c == ' ' || c == '\t' || c == '\n';
+}
 
-bool is_digit(char c) { return c >= '0' && c <= '9'; }
+bool is_digit(char c) {
+    return c >= '0' && c <= '9';
+}
 
 int digit_value(char c, int base) {
     int value = -1;
@@ -103,7 +107,8 @@ Scan scan_number(std::string_view text) {
             canonical += text[i++];
         }
     }
-    const bool has_digits = canonical.find_first_of("0123456789", mantissa_start) != std::string::npos;
+    const bool has_digits =
+        canonical.find_first_of("0123456789", mantissa_start) != std::string::npos;
     if (!has_digits) {
         return scan;
     }
@@ -143,9 +148,15 @@ Scan scan_number(std::string_view text) {
 
 } // namespace
 
-std::string number_text(float value) { return general_text(value, 7); }
-std::string number_text(double value) { return general_text(value, 15); }
-std::string number_text(long long value) { return std::to_string(value); }
+std::string number_text(float value) {
+    return general_text(value, 7);
+}
+std::string number_text(double value) {
+    return general_text(value, 15);
+}
+std::string number_text(long long value) {
+    return std::to_string(value);
+}
 
 std::string spaced_number_text(float value) {
     return with_blank_if_not_negative(number_text(value));

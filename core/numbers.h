@@ -13,7 +13,9 @@ namespace nestwright {
 std::string number_text(float value);
 std::string number_text(double value);
 std::string number_text(long long value);
-inline std::string number_text(int value) { return number_text(static_cast<long long>(value)); }
+inline std::string number_text(int value) {
+    return number_text(static_cast<long long>(value));
+}
 
 // number_text with one blank in front of a value that is zero or positive.
 std::string spaced_number_text(float value);

@@ -1,0 +1,27 @@
+// The reader's question and messages as lines of text, for a tool that has no window.
+#pragma once
+
+#include "level_file_reader.h"
+
+#include <ostream>
+#include <string>
+
+namespace nestwright::cli {
+
+// Writes "question: ", "notice: " and "rejected: " lines to `err` and answers the
+// carriage-return question with a fixed answer.
+class ConsolePrompts final : public ReaderPrompts {
+  public:
+    ConsolePrompts(std::ostream& err, bool convert_line_feeds)
+        : m_err(err), m_convert_line_feeds(convert_line_feeds) {}
+
+    bool ask_yes_no(const std::string& text, const std::string& title) override;
+    void show_message(const std::string& text, const std::string& title,
+                      const std::string& detail) override;
+
+  private:
+    std::ostream& m_err;
+    bool m_convert_line_feeds;
+};
+
+} // namespace nestwright::cli

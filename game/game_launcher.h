@@ -1,0 +1,21 @@
+// Starts the game on the test file, as "hatchrun.exe temp.txt 1" in the game folder.
+#pragma once
+
+#include "host.h"
+
+namespace nestwright {
+
+inline const QString kGameProgramName = QStringLiteral("hatchrun.exe");
+
+struct GameLaunch {
+    bool started = false;
+    QString program; // the full path of the game that was, or was to be, started
+    QString error;   // why it did not start
+};
+
+// The game is started by its full path, never through a shell or the PATH, with the test
+// file and level 1 as its arguments and the game folder as its working folder. Elsewhere
+// than on Windows, a Windows program is handed to wine when wine is installed.
+GameLaunch start_game(Host& host, const QString& game_folder);
+
+} // namespace nestwright

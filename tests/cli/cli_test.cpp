@@ -1,0 +1,409 @@
+#include "commands.h"
+#include "level_file.h"
+#include "level_file_reader.h"
+#include "level_set.h"
+#include "numbers.h"
+
+#include <gtest/gtest.h>
+
+#include <cerrno>
+#include <filesystem>
+#include <fstream>
+#include <initializer_list>
+#include <iterator>
+#include <random>
+#include <set>
+#include <sstream>
+#include <string>
+#include <string_view>
+#include <system_error>
+#include <vector>
+
+using namespace nestwright;
+namespace fs = std::filesystem;
+
+namespace {
+
+const std::string kQuestionLine =
+    "question: This file contains no carriage returns. It is a level file, isn't it?\n";
+
+std::string crlf_lines(std::initializer_list<std::string_view> lines) {
+    std::string text;
+    for (std::string_view line : lines) {
+        text.append(line).append("\r\n");
+    }
+    return text;
+}
+
+void write_bytes(const std::string& name, const std::string& bytes) {
+    std::ofstream out(name, std::ios::binary | std::ios::trunc);
+    out << bytes;
+    ASSERT_TRUE(out.good()) << name;
+}
+
+std::string read_bytes(const std::string& name) {
+    std::ifstream in(name, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+std::set<std::string> folder_entries() {
+    std::set<std::string> names;
+    for (const auto& entry : fs::directory_iterator(fs::current_path())) {
+        names.insert(entry.path().filename().string());
+    }
+    return names;
+}
+
+// Answers the carriage-return question with a fixed answer and shows nothing.
+class SilentPrompts final : public ReaderPrompts {
+  public:
+    explicit SilentPrompts(bool answer) : m_answer(answer) {}
+    bool ask_yes_no(const std::string&, const std::string&) override { return m_answer; }
+    void show_message(const std::string&, const std::string&, const std::string&) override {}
+
+  private:
+    bool m_answer;
+};
+
+struct CliResult {
+    int code;
+    std::string out;
+    std::string err;
+};
+
+CliResult run(const std::vector<std::string>& args) {
+    std::ostringstream out;
+    std::ostringstream err;
+    const int code = cli::run_cli(args, out, err);
+    return {code, out.str(), err.str()};
+}
+
+// Every test runs in a fresh folder of its own, which is the working folder meanwhile.
+class InTemporaryFolder {
+  protected:
+    InTemporaryFolder() : m_previous(fs::current_path()) {
+        std::random_device random;
+        do {
+            m_folder =
+                fs::temp_directory_path() / ("nestwright-cli-test-" + std::to_string(random()));
+        } while (!fs::create_directory(m_folder));
+        fs::current_path(m_folder);
+    }
+    ~InTemporaryFolder() {
+        fs::current_path(m_previous);
+        std::error_code ignored;
+        fs::remove_all(m_folder, ignored);
+    }
+
+  private:
+    fs::path m_previous;
+    fs::path m_folder;
+};
+
+class CliTest : public InTemporaryFolder, public ::testing::Test {};
+
+// ---- check ----
+
+struct CheckCase {
+    const char* name;
+    std::string bytes;
+    std::string out; // after "f.txt: "
+    std::string err;
+    int code;
+};
+void PrintTo(const CheckCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class CheckTest : public InTemporaryFolder, public ::testing::TestWithParam<CheckCase> {};
+
+TEST_P(CheckTest, PrintsOneLineAndTheReadersMessages) {
+    const CheckCase& c = GetParam();
+    write_bytes("f.txt", c.bytes);
+    const CliResult result = run({"check", "f.txt"});
+    EXPECT_EQ(result.code, c.code);
+    EXPECT_EQ(result.out, "f.txt: " + c.out + "\n");
+    EXPECT_EQ(result.err, c.err);
+    EXPECT_EQ(read_bytes("f.txt"), c.bytes);
+    EXPECT_EQ(folder_entries(), std::set<std::string>{"f.txt"});
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Files, CheckTest,
+    ::testing::Values(
+        CheckCase{"TwoLevels",
+                  crlf_lines({"[levels]", "Version=101.5", "NumberPresent=2", "", "[1]",
+                              "12345600000000000000", "[2]", "[End]"}),
+                  "loaded, 2 levels, version 101.5", "", 0},
+        CheckCase{"OneLevelWithoutVersion", crlf_lines({" [LEVELS] ", "NumberPresent=1", "[1]"}),
+                  "loaded, 1 level, version 100", "", 0},
+        // The notice carries the header line trimmed and in small letters, other bytes as
+        // they stand in the file.
+        CheckCase{"InvalidHeaderLines",
+                  crlf_lines({"[levels]", "  Speed=5 ", "NumberPresent = 5",
+                              "MIX\tCase=\x01\xc3\x89", "NumberPresent=1", "[1]"}),
+                  "loaded, 1 level, version 100",
+                  "notice: Invalid line: speed=5\n"
+                  "notice: Invalid line: numberpresent = 5\n"
+                  "notice: Invalid line: mix\tcase=\x01\xc3\x89\n",
+                  0},
+        CheckCase{"CountAbove1000", crlf_lines({"[levels]", "NumberPresent=1500", "[1]"}),
+                  "loaded, 1500 levels, version 100", "notice: Invalid 'numberpresent' variable!\n",
+                  0},
+        CheckCase{"CountZero", crlf_lines({"[levels]", "NumberPresent=0", "[1]"}),
+                  "rejected, line 2: the level count is below 1",
+                  "notice: Invalid 'numberpresent' variable!\n"
+                  "rejected: line 2: the level count is below 1\n",
+                  1},
+        CheckCase{
+            "GridRowBeginsWith9",
+            crlf_lines({"[levels]", "NumberPresent=1", "[1]", "0000", "98765432100000000000"}),
+            "rejected, line 5: grid row begins with 9",
+            "rejected: line 5: grid row begins with 9\n", 1},
+        CheckCase{"LineFeedsOnlyAnsweredYes", "[levels]\nVersion=99\nNumberPresent=3\n[1]\n",
+                  "loaded, 3 levels, version 99", kQuestionLine, 0},
+        CheckCase{"EmptyFile", "", "rejected, the file is empty",
+                  kQuestionLine + "rejected: the file is empty\n", 1}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(CliTest, CheckReportsEveryFileInOrderAndFailsWhenAnyIsRejected) {
+    const std::string good = crlf_lines({"[levels]", "NumberPresent=2", "[1]"});
+    write_bytes("good.txt", good);
+    write_bytes("-dash.txt", good);
+    const std::string missing_reason =
+        "cannot open the file: " + std::generic_category().message(ENOENT);
+
+    const CliResult result = run({"check", "good.txt", "missing.txt", "--", "-dash.txt"});
+
+    EXPECT_EQ(result.code, cli::kExitRejected);
+    EXPECT_EQ(result.out, "good.txt: loaded, 2 levels, version 100\n"
+                          "missing.txt: rejected, " +
+                              missing_reason +
+                              "\n"
+                              "-dash.txt: loaded, 2 levels, version 100\n");
+    EXPECT_EQ(result.err, "rejected: " + missing_reason + "\n");
+    EXPECT_EQ(folder_entries(), (std::set<std::string>{"good.txt", "-dash.txt"}));
+}
+
+// ---- normalize ----
+
+struct NormalizeCase {
+    const char* name;
+    std::string bytes;
+    bool convert;
+    std::string err;
+    bool loads;
+};
+void PrintTo(const NormalizeCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class NormalizeTest : public InTemporaryFolder, public ::testing::TestWithParam<NormalizeCase> {};
+
+TEST_P(NormalizeTest, WritesWhatSaveFileWritesOrNothing) {
+    const NormalizeCase& c = GetParam();
+    const std::string old_out = "an older, longer file that must go away entirely\r\n";
+    const std::string user_temp = "a file of the user's\n";
+    write_bytes("in.txt", c.bytes);
+    write_bytes("out.txt", old_out);
+    write_bytes("temp.tmp", user_temp);
+
+    std::vector<std::string> args = {"normalize", "in.txt", "out.txt"};
+    if (!c.convert) {
+        args.insert(args.begin() + 1, "--no-convert");
+    }
+    const CliResult result = run(args);
+
+    EXPECT_EQ(result.err, c.err);
+    if (c.loads) {
+        SilentPrompts prompts(c.convert);
+        const ReadOutcome expected = read_level_bytes(c.bytes, prompts);
+        ASSERT_TRUE(expected.loaded);
+        EXPECT_EQ(result.code, cli::kExitOk);
+        EXPECT_EQ(read_bytes("out.txt"), level_file_text(expected.set));
+        EXPECT_EQ(result.out, "out.txt: written, " + std::to_string(expected.set.level_count()) +
+                                  (expected.set.level_count() == 1 ? " level" : " levels") +
+                                  ", version " + number_text(expected.set.version_x100) + "\n");
+    } else {
+        EXPECT_EQ(result.code, cli::kExitRejected);
+        EXPECT_EQ(read_bytes("out.txt"), old_out);
+        EXPECT_EQ(result.out, "");
+    }
+    EXPECT_EQ(read_bytes("in.txt"), c.bytes);
+    EXPECT_EQ(read_bytes("temp.tmp"), user_temp);
+    EXPECT_EQ(folder_entries(), (std::set<std::string>{"in.txt", "out.txt", "temp.tmp"}));
+}
+
+const std::string kHandEdited = crlf_lines({
+    "[Levels]",
+    "% a comment before the version",
+    "version = 1",
+    "VERSION=102",
+    "NumberPresent=2",
+    "",
+    "[1]",
+    "  1111100000222220000033  ",
+    "% rows may have comments between them",
+    "4560",
+    "elevator= 3.5 ",
+    "SWAN1=5,7",
+    "Swan8=12,27",
+    "swan2=0",
+    "StartX=12abc",
+    "StartY= -40 ",
+    "[2]",
+    "0600000000000000006",
+    "[END]",
+    "this line is never read",
+});
+
+INSTANTIATE_TEST_SUITE_P(
+    Files, NormalizeTest,
+    ::testing::Values(
+        NormalizeCase{"HandEdited", kHandEdited, true, "notice: Invalid line: version = 1\n", true},
+        NormalizeCase{"HandEditedNoConvert", kHandEdited, false,
+                      "notice: Invalid line: version = 1\n", true},
+        NormalizeCase{"LineFeedsOnly", "[levels]\nversion=102\nNumberPresent=1\n[1]\n1234\n", true,
+                      kQuestionLine, true},
+        NormalizeCase{"CarriageReturnsOnly", "[levels]\rversion=102\rnumberpresent=2\r[1]\r3\r",
+                      true, "", true},
+        NormalizeCase{"LineFeedsOnlyNoConvert", "[levels]\nNumberPresent=1\n[1]\n", false,
+                      kQuestionLine +
+                          "rejected: the file has no carriage returns and was not converted\n",
+                      false},
+        NormalizeCase{"TwentyEighthRow", crlf_lines({"[levels]", "NumberPresent=1",
+                                                     "[1]",      "1",
+                                                     "1",        "1",
+                                                     "1",        "1",
+                                                     "1",        "1",
+                                                     "1",        "1",
+                                                     "1",        "1",
+                                                     "1",        "1",
+                                                     "1",        "1",
+                                                     "1",        "1",
+                                                     "1",        "1",
+                                                     "1",        "1",
+                                                     "1",        "1",
+                                                     "1",        "1",
+                                                     "1",        "1",
+                                                     "1"}),
+                      true, "rejected: line 31: a level has more than 27 grid rows\n", false}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(CliTest, NormalizeReportsAnOutputThatCannotBeWritten) {
+    write_bytes("in.txt", crlf_lines({"[levels]", "NumberPresent=1", "[1]"}));
+
+    const CliResult result = run({"normalize", "in.txt", "no-such-folder/out.txt"});
+
+    EXPECT_EQ(result.code, cli::kExitRejected);
+    EXPECT_EQ(result.out, "");
+    const std::string prefix = "error: cannot write no-such-folder/out.txt: ";
+    ASSERT_GT(result.err.size(), prefix.size() + 1);
+    EXPECT_EQ(result.err.substr(0, prefix.size()), prefix);
+    EXPECT_EQ(result.err.back(), '\n');
+    EXPECT_EQ(result.err.find('\n'), result.err.size() - 1);
+    EXPECT_EQ(folder_entries(), std::set<std::string>{"in.txt"});
+}
+
+// ---- info ----
+
+TEST_F(CliTest, InfoPrintsTheSetAndOneRowPerLevel) {
+    LevelSet set;
+    set.version_x100 = 101.5f;
+    new_level_set(set, 2);
+    Level& level = set.level(1);
+    // Every count differs from the others, so that a swapped column shows.
+    level.grid[0] = {1, 1, 1, 2, 2, 3, 4, 4, 4, 4, 5, 5, 5, 5, 5, 6, 6, 6, 6, 6};
+    level.grid[26] = {0, 7, 8, 9, 0, 6}; // 7..9 are no tool and counted nowhere
+    for (int k = 0; k < 7; ++k) {
+        level.chickens[k] = {static_cast<std::uint8_t>(k + 1), static_cast<std::uint8_t>(20 - k)};
+    }
+    level.chickens[7] = {3, 0}; // no row: not placed
+    level.elevator = 19;
+    level.start_x = -5;
+    level.start_y = 300;
+    write_bytes("set.txt", level_file_text(set));
+
+    const CliResult result = run({"info", "set.txt"});
+
+    EXPECT_EQ(result.code, cli::kExitOk);
+    EXPECT_EQ(result.err, "");
+    EXPECT_EQ(
+        result.out,
+        "version: 101.5\n"
+        "levels: 2\n"
+        " level  walls ladders   eggs   seed hidden  solid chickens elevator startx starty\n"
+        "     1      3       2      1      4      5      6        7       19     -5    300\n"
+        "     2      0       0      0      0      0      0        0        0      0      0\n");
+}
+
+TEST_F(CliTest, InfoOfARejectedFilePrintsOnlyTheRejection) {
+    write_bytes("bad.txt", crlf_lines({"", "[levels]"}));
+
+    const CliResult result = run({"info", "bad.txt"});
+
+    EXPECT_EQ(result.code, cli::kExitRejected);
+    EXPECT_EQ(result.out, "");
+    EXPECT_EQ(result.err, "rejected: line 1: the first line is not [levels]\n");
+}
+
+// ---- usage ----
+
+struct UsageCase {
+    std::vector<std::string> args;
+    std::string problem;
+};
+void PrintTo(const UsageCase& c, std::ostream* os) {
+    *os << "nestwright-cli";
+    for (const std::string& arg : c.args) {
+        *os << ' ' << arg;
+    }
+}
+
+class UsageTest : public InTemporaryFolder, public ::testing::TestWithParam<UsageCase> {};
+
+TEST_P(UsageTest, ExitsWith2AndTouchesNothing) {
+    const UsageCase& c = GetParam();
+    write_bytes("in.txt", crlf_lines({"[levels]", "NumberPresent=1", "[1]"}));
+
+    const CliResult result = run(c.args);
+
+    EXPECT_EQ(result.code, cli::kExitUsage);
+    EXPECT_EQ(result.out, "");
+    EXPECT_EQ(result.err, "nestwright-cli: " + c.problem +
+                              "\nTry 'nestwright-cli --help' for more information.\n");
+    EXPECT_EQ(folder_entries(), std::set<std::string>{"in.txt"});
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Arguments, UsageTest,
+    ::testing::Values(
+        UsageCase{{}, "no command given"}, UsageCase{{"frob"}, "unknown command 'frob'"},
+        UsageCase{{"--no-convert"}, "unknown command '--no-convert'"},
+        UsageCase{{"check"}, "check needs at least one FILE"},
+        UsageCase{{"check", "--fast", "in.txt"}, "unknown option '--fast' for check"},
+        UsageCase{{"normalize", "in.txt"}, "normalize needs IN and OUT"},
+        UsageCase{{"normalize", "in.txt", "out.txt", "more.txt"}, "normalize needs IN and OUT"},
+        UsageCase{{"normalize", "--convert", "in.txt", "out.txt"},
+                  "unknown option '--convert' for normalize"},
+        UsageCase{{"info"}, "info needs exactly one FILE"},
+        UsageCase{{"info", "in.txt", "in.txt"}, "info needs exactly one FILE"},
+        UsageCase{{"info", "--no-convert", "in.txt"}, "unknown option '--no-convert' for info"}));
+
+TEST_F(CliTest, HelpGoesToStandardOutputAndDescribesEveryCommandAndLine) {
+    const std::string help = cli::help_text();
+    for (const char* part :
+         {"check FILE...", "normalize [--no-convert] IN OUT", "info FILE",
+          "notice: ", "question: ", "rejected: ", "FILE: loaded, COUNT levels, version VERSION"}) {
+        EXPECT_NE(help.find(part), std::string::npos) << part;
+    }
+    for (const std::vector<std::string>& args :
+         {std::vector<std::string>{"--help"}, {"-h"}, {"help"}, {"normalize", "--help"}}) {
+        const CliResult result = run(args);
+        EXPECT_EQ(result.code, cli::kExitOk) << args.front();
+        EXPECT_EQ(result.out, help);
+        EXPECT_EQ(result.err, "");
+    }
+}
+
+} // namespace

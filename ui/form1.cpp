@@ -1,0 +1,205 @@
+#include "form1.h"
+
+#include "game_folder_file.h"
+#include "host.h"
+#include "level_canvas.h"
+#include "level_file.h"
+#include "small_widgets.h"
+#include "twips.h"
+
+#include <QCloseEvent>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QFocusEvent>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+#include <QTimer>
+
+namespace nestwright {
+
+Form1::Form1(Host& host)
+    : QWidget(nullptr, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                           Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint),
+      m_host(host) {
+    build_layout();
+    connect_handlers();
+}
+
+Form1::~Form1() = default;
+
+Form1::LoadStep Form1::load_step() {
+    if (!QFileInfo::exists(kGameFolderFileName)) {
+        return LoadStep::no_game_folder_file;
+    }
+    const GameFolderRead read = read_game_folder_file(kGameFolderFileName);
+    m_folder_text_read = read.folder;
+    QString problem = read.ok ? game_folder_problem(read.folder)
+                              : QStringLiteral("It cannot be read: %1").arg(read.error);
+    if (problem.isEmpty() && !QDir::setCurrent(read.folder)) {
+        problem = QStringLiteral("That folder cannot be entered.");
+    }
+    if (!problem.isEmpty()) {
+        message(QStringLiteral("The game folder in %1 cannot be used:\r\n%2\r\n%3\r\n"
+                               "Please type the folder where Hatchrun is installed.")
+                    .arg(QDir::current().absoluteFilePath(kGameFolderFileName),
+                         read.folder.isEmpty() ? QStringLiteral("(no folder)") : read.folder,
+                         problem),
+                QStringLiteral("Game folder not found"));
+        return LoadStep::unusable_game_folder;
+    }
+    current_tool = tile::wall;
+    set_loaded = false;
+    centre_on_screen();
+    set_version_x100(m_set, 102.0f);
+    draw_it();
+    show_files();
+    show();
+    return LoadStep::shown;
+}
+
+void Form1::message(const QString& text, const QString& title, const QString& detail) {
+    m_host.show_message(this, text, title_or_application(title), detail);
+}
+
+void Form1::closeEvent(QCloseEvent* event) {
+    QFile::remove(QString::fromLatin1(kTestFileName)); // errors ignored: closing goes on
+    event->accept();
+}
+
+void Form1::mousePressEvent(QMouseEvent* event) {
+    QWidget::mousePressEvent(event);
+    background_click();
+}
+
+void Form1::background_click() {
+    Picture1->setFocus(Qt::MouseFocusReason);
+}
+
+namespace {
+// Focus that moves to another window (a message box, another program) and back is not a
+// focus change within the window: VB-style got and lost focus handlers ignore it.
+bool moves_within_window(const QEvent* event) {
+    const auto reason = static_cast<const QFocusEvent*>(event)->reason();
+    return reason != Qt::ActiveWindowFocusReason && reason != Qt::PopupFocusReason;
+}
+} // namespace
+
+bool Form1::eventFilter(QObject* watched, QEvent* event) {
+    switch (event->type()) {
+    case QEvent::MouseButtonPress:
+        if (watched == Frame1 || watched == Frame2 || watched == Frame3 || watched == Frame4 ||
+            watched == Frame5 || watched == Label1 || watched == Label2 || watched == Label4 ||
+            watched == Label5) {
+            background_click();
+        }
+        break;
+    case QEvent::FocusIn:
+        if (moves_within_window(event)) {
+            if (watched == List1) {
+                List1_GotFocus();
+            } else if (watched == Text3) {
+                Text3_GotFocus();
+            } else if (watched == Text2) {
+                Text2_GotFocus();
+            }
+        }
+        break;
+    case QEvent::FocusOut:
+        if (moves_within_window(event)) {
+            if (watched == List1) {
+                List1_LostFocus();
+            } else if (watched == Text3) {
+                Text3_LostFocus();
+            } else if (watched == Text2) {
+                Text2_LostFocus();
+            }
+        }
+        break;
+    default:
+        break;
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+void Form1::List1_GotFocus() {
+    show_files();
+    List1->resize(twips(2000), List1->height());
+    Frame3->resize(150, Frame3->height());
+    Frame3->raise();
+}
+
+void Form1::List1_LostFocus() {
+    List1->resize(twips(855), List1->height());
+    Frame3->resize(71, Frame3->height());
+}
+
+void Form1::Text3_GotFocus() {
+    Frame4->move(405, Frame4->y());
+    Frame4->resize(170, Frame4->height());
+    Text3->resize(twips(2300), Text3->height());
+    Command3->move(twips(1250), Command3->y());
+    Frame4->raise();
+}
+
+void Form1::Text3_LostFocus() {
+    Frame4->move(480, Frame4->y());
+    Frame4->resize(97, Frame4->height());
+    Text3->resize(twips(1215), Text3->height());
+    Command3->move(twips(120), Command3->y());
+}
+
+void Form1::Image1_Click() {
+    message(QStringLiteral("Hatchrun Nestwright, the level editor for Hatchrun\r\n"
+                           "This version is for use with Hatchrun up to version V1.02\r\n"
+                           "Comments and suggestions are welcome: see \"Reporting problems\" in "
+                           "the README."),
+            QStringLiteral("About:"));
+}
+
+void Form1::connect_handlers() {
+    for (QObject* clickable : std::initializer_list<QObject*>{
+             Frame1, Frame2, Frame3, Frame4, Frame5, Label1, Label2, Label4, Label5}) {
+        clickable->installEventFilter(this);
+    }
+    for (QObject* focusable : std::initializer_list<QObject*>{List1, Text3, Text2}) {
+        focusable->installEventFilter(this);
+    }
+    connect(Image1, &ClickablePicture::clicked, this, &Form1::Image1_Click);
+
+    connect(Picture1, &LevelCanvas::pressed, this, &Form1::Picture1_MouseDown);
+    connect(Picture1, &LevelCanvas::moved, this, &Form1::Picture1_MouseMove);
+    connect(Timer1, &QTimer::timeout, this, &Form1::extra_blobs);
+    for (const Tool& tool : m_tools) {
+        connect(tool.picture, &ClickablePicture::clicked, this,
+                [this, &tool] { tool_picture_click(tool); });
+        connect(tool.option, &QRadioButton::clicked, this,
+                [this, &tool] { tool_option_click(tool); });
+        if (tool.code == tile::hwall || tool.code == tile::sladder) {
+            tool.option->set_before_choice([this, &tool] { show_hidden_notice_once(tool.code); });
+        }
+    }
+
+    for (const ChickenField& chicken : m_chicken_fields) {
+        connect(chicken.field, &QLineEdit::textChanged, this,
+                [this, &chicken] { chicken_field_change(chicken); });
+    }
+    connect(Text7, &QLineEdit::textChanged, this, &Form1::Text7_Change);
+    connect(manx, &QLineEdit::textChanged, this, &Form1::manx_Change);
+    connect(many, &QLineEdit::textChanged, this, &Form1::many_Change);
+
+    connect(Command1, &QPushButton::clicked, this, &Form1::Command1_Click);
+    connect(Command2, &QPushButton::clicked, this, &Form1::Command2_Click);
+    connect(Command3, &QPushButton::clicked, this, &Form1::Command3_Click);
+    connect(Command4, &QPushButton::clicked, this, &Form1::Command4_Click);
+    connect(Command5, &QPushButton::clicked, this, &Form1::Command5_Click);
+    connect(Command6, &QPushButton::clicked, this, &Form1::Command6_Click);
+    connect(Command7, &QPushButton::clicked, this, &Form1::Command7_Click);
+    connect(Command8, &QPushButton::clicked, this, &Form1::Command8_Click);
+    connect(Command9, &QPushButton::clicked, this, &Form1::Command9_Click);
+}
+
+} // namespace nestwright

@@ -1,0 +1,170 @@
+// The editor's main window. It owns the level set, the clipboard and the editor state, and
+// handles each control's events in a handler of its own. The handlers live in several
+// files by concern: start-up and layout here, the level view, the object fields, the level
+// set commands and the file panel beside it.
+#pragma once
+
+#include "level_set.h"
+
+#include <QWidget>
+#include <array>
+#include <cstdint>
+
+class QGroupBox;
+class QLabel;
+class QLineEdit;
+class QListWidget;
+class QPushButton;
+class QTimer;
+
+namespace nestwright {
+
+class ClickablePicture;
+class Host;
+class LevelCanvas;
+class ToolOption;
+
+class Form1 : public QWidget {
+    Q_OBJECT
+  public:
+    explicit Form1(Host& host);
+    ~Form1() override;
+
+    // What the load step found.
+    enum class LoadStep { shown, no_game_folder_file, unusable_game_folder };
+    // Runs the load step; on `unusable_game_folder` it has told the user why, and
+    // `folder_text_read()` holds the folder text for the first-run dialog.
+    LoadStep load_step();
+    const QString& folder_text_read() const { return m_folder_text_read; }
+
+    // The shared procedures of the window.
+    void draw_it();
+    void paint_cell(int column, int row);
+    void extra_blobs();
+    void fix_man();
+    void show_files();
+
+    const LevelSet& level_set() const { return m_set; }
+
+    // Editor state.
+    std::int16_t current_level = 0;
+    TileCode current_tool = tile::wall;
+    bool set_loaded = false;
+    std::uint8_t refreshing = 0;
+    bool version_notice_shown = false;
+    bool hidden_notice_shown = false;
+    bool copy_notice_shown = false;
+    bool paste_notice_shown = false;
+    bool test_notice_shown = false;
+
+  protected:
+    void closeEvent(QCloseEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+  private:
+    struct Tool {
+        TileCode code;
+        ToolOption* option;
+        ClickablePicture* picture;
+    };
+    struct ChickenField {
+        QLineEdit* field;
+        int chicken; // 1..8
+        bool is_x;
+    };
+
+    // Layout (form1_layout.cpp).
+    void build_layout();
+    void build_file_frames();
+    void build_tool_frame();
+    void build_object_frames();
+    void build_save_frame();
+    void connect_handlers();
+    void centre_on_screen();
+
+    // Background clicks, widening and the About box (form1.cpp).
+    void background_click();
+    void List1_GotFocus();
+    void List1_LostFocus();
+    void Text3_GotFocus();
+    void Text3_LostFocus();
+    void Image1_Click();
+
+    // Level view and palette (form1_view.cpp).
+    void Picture1_MouseDown(Qt::MouseButton button, int x, int y);
+    void Picture1_MouseMove(Qt::MouseButtons buttons, int x, int y);
+    void tool_picture_click(const Tool& tool);
+    void tool_option_click(const Tool& tool);
+    void show_hidden_notice_once(TileCode code);
+
+    // Object fields (form1_fields.cpp).
+    void chicken_field_change(const ChickenField& field);
+    void Text7_Change();
+    void manx_Change();
+    void many_Change();
+    void start_field_change(QLineEdit* field, int limit, bool is_x);
+    void Text2_GotFocus();
+    void Text2_LostFocus();
+
+    // Level set commands (form1_commands.cpp).
+    void Command2_Click(); // Previous
+    void Command4_Click(); // Next
+    void Command5_Click(); // New File
+    void Command6_Click(); // Copy Level
+    void Command7_Click(); // Paste Level
+    void Command9_Click(); // Insert New Level
+
+    // File panel and Test Level (form1_files.cpp).
+    void Command1_Click(); // Load File
+    void Command3_Click(); // Save File
+    void Command8_Click(); // Test Level
+    void install_set(LevelSet set);
+
+    // A message box with an OK button; an empty title stands for the application title.
+    void message(const QString& text, const QString& title = {}, const QString& detail = {});
+
+    Host& m_host;
+    LevelSet m_set;
+    LevelClipboard m_clipboard;
+    QString m_folder_text_read;
+
+  public:
+    // The controls, by the names the game's editor has always used for them.
+    QGroupBox* Frame1 = nullptr; // Tools:
+    QGroupBox* Frame2 = nullptr; // File Details:
+    QGroupBox* Frame3 = nullptr; // Load File:
+    QGroupBox* Frame4 = nullptr; // Save File:
+    QGroupBox* Frame5 = nullptr; // Object Positions
+    QGroupBox* Frame6 = nullptr; // Start Position
+    QPushButton* Command1 = nullptr;
+    QPushButton* Command2 = nullptr;
+    QPushButton* Command3 = nullptr;
+    QPushButton* Command4 = nullptr;
+    QPushButton* Command5 = nullptr;
+    QPushButton* Command6 = nullptr;
+    QPushButton* Command7 = nullptr;
+    QPushButton* Command8 = nullptr;
+    QPushButton* Command9 = nullptr;
+    QLabel* Label1 = nullptr;
+    QLabel* Label2 = nullptr;
+    QLabel* Label3 = nullptr;
+    QLabel* Label4 = nullptr;
+    QLabel* Label5 = nullptr;
+    QLabel* Label6 = nullptr;
+    QLineEdit* Text2 = nullptr; // version
+    QLineEdit* Text3 = nullptr; // save name
+    QLineEdit* Text7 = nullptr; // elevator
+    QLineEdit* manx = nullptr;
+    QLineEdit* many = nullptr;
+    QListWidget* List1 = nullptr;
+    LevelCanvas* Picture1 = nullptr;
+    ClickablePicture* Image1 = nullptr;
+    QTimer* Timer1 = nullptr;
+
+  private:
+    std::array<Tool, 6> m_tools{};                              // in palette order
+    std::array<ChickenField, 2 * kChickens> m_chicken_fields{}; // in refresh order
+};
+
+} // namespace nestwright

@@ -1,0 +1,221 @@
+// The main window's controls: every one with its name, kind, caption, place and size.
+// Controls on the window are placed in pixels; controls inside a frame in twips relative to
+// the frame.
+#include "form1.h"
+
+#include "level_canvas.h"
+#include "level_drawing.h"
+#include "look.h"
+#include "pictures.h"
+#include "small_widgets.h"
+#include "twips.h"
+
+#include <QGroupBox>
+#include <QGuiApplication>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+#include <QScreen>
+#include <QTimer>
+
+namespace nestwright {
+
+namespace {
+
+template <typename Widget> Widget* named(Widget* widget, const char* name) {
+    widget->setObjectName(QLatin1String(name));
+    return widget;
+}
+
+QGroupBox* frame(QWidget* parent, const char* name, const QString& caption, QRect geometry) {
+    auto* box = named(new QGroupBox(caption, parent), name);
+    box->setGeometry(geometry);
+    return box;
+}
+
+QPushButton* button(QWidget* parent, const char* name, const QString& caption, QRect geometry) {
+    auto* push = named(new QPushButton(caption, parent), name);
+    push->setGeometry(geometry);
+    return push;
+}
+
+QLineEdit* field(QWidget* parent, const char* name, const QString& text, QRect geometry) {
+    auto* edit = named(new QLineEdit(text, parent), name);
+    edit->setGeometry(geometry);
+    return edit;
+}
+
+QLabel* label(QWidget* parent, const char* name, const QString& text, QRect geometry) {
+    auto* plain = named(new QLabel(text, parent), name);
+    plain->setGeometry(geometry);
+    return plain;
+}
+
+} // namespace
+
+void Form1::build_layout() {
+    setObjectName(QStringLiteral("Form1"));
+    setWindowTitle(QStringLiteral("Hatchrun Nestwright V1.2"));
+    init_pictures();
+    setWindowIcon(QIcon(QStringLiteral(":/pictures/icon")));
+    setFixedSize(579, 429);
+
+    // The canvas first, so that a frame widened over its edge is drawn above it.
+    Picture1 = named(new LevelCanvas(this), "Picture1");
+    Picture1->move(72, 0);
+    Image1 = named(new ClickablePicture(this), "Image1");
+    Image1->setGeometry(72, 412, 404, 17);
+    Image1->setPixmap(QPixmap(QStringLiteral(":/pictures/banner")));
+
+    build_file_frames();
+    build_tool_frame();
+    build_object_frames();
+    build_save_frame();
+
+    Command8 = button(this, "Command8", QStringLiteral("Test Level"), QRect(0, 380, 70, 49));
+    Command8->setEnabled(false);
+    QPalette red = Command8->palette();
+    red.setColor(QPalette::Button, QColor(255, 0, 0));
+    Command8->setPalette(red);
+    QFont test_font = sans_serif_font(8.25);
+    test_font.setBold(true);
+    test_font.setUnderline(true);
+    Command8->setFont(test_font);
+
+    Command6 = button(this, "Command6", QStringLiteral("Copy Level"), QRect(488, 302, 81, 17));
+    Command7 = button(this, "Command7", QStringLiteral("Paste Level"), QRect(488, 318, 81, 17));
+    Command9 = named(new WrappingButton(QStringLiteral("   Insert New            Level"), this),
+                     "Command9");
+    Command9->setGeometry(488, 334, 81, 27);
+    for (QPushButton* needs_a_set : {Command6, Command7, Command9}) {
+        needs_a_set->setEnabled(false);
+    }
+
+    Timer1 = named(new QTimer(this), "Timer1");
+    Timer1->setInterval(500);
+}
+
+void Form1::build_file_frames() {
+    Frame3 = frame(this, "Frame3", QStringLiteral("Load File:"), QRect(0, 0, 71, 110));
+    List1 = named(new QListWidget(Frame3), "List1");
+    List1->setGeometry(twips_rect(120, 200, 855, 840));
+    List1->setSelectionMode(QAbstractItemView::SingleSelection);
+    List1->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    Command1 =
+        button(Frame3, "Command1", QStringLiteral("Load File"), twips_rect(120, 1080, 855, 255));
+    Command5 =
+        button(Frame3, "Command5", QStringLiteral("New File"), twips_rect(120, 1320, 855, 255));
+
+    Frame2 = frame(this, "Frame2", QStringLiteral("File Details:"), QRect(0, 110, 71, 137));
+    Label1 = label(Frame2, "Label1", QString(), twips_rect(120, 240, 855, 255));
+    Label2 = label(Frame2, "Label2", QString(), twips_rect(120, 480, 855, 255));
+    for (QLabel* boxed : {Label1, Label2}) {
+        boxed->setFrameShape(QFrame::Box);
+        boxed->setAlignment(Qt::AlignCenter);
+    }
+    Text2 = field(Frame2, "Text2", QStringLiteral("V1.02"), twips_rect(240, 840, 615, 285));
+    Text2->setAlignment(Qt::AlignCenter);
+    Command2 =
+        button(Frame2, "Command2", QStringLiteral("Previous"), twips_rect(120, 1200, 855, 375));
+    Command4 = button(Frame2, "Command4", QStringLiteral("Next"), twips_rect(120, 1560, 855, 375));
+}
+
+void Form1::build_tool_frame() {
+    Frame1 = frame(this, "Frame1", QStringLiteral("Tools:"), QRect(0, 248, 71, 129));
+    QPalette black = Frame1->palette();
+    black.setColor(QPalette::Window, Qt::black);
+    black.setColor(QPalette::WindowText, Qt::white);
+    Frame1->setPalette(black);
+    Frame1->setAutoFillBackground(true);
+
+    struct Row {
+        TileCode code;
+        const char* option;
+        const char* picture;
+        int top;
+        int option_height;
+    };
+    static constexpr std::array<Row, 6> rows{{
+        {tile::wall, "Option1", "wall", 240, 195},
+        {tile::egg, "Option2", "egg", 480, 255},
+        {tile::seed, "Option3", "seed", 720, 255},
+        {tile::ladder, "Option4", "ladder", 960, 255},
+        {tile::hwall, "Option6", "hwall", 1320, 210},
+        {tile::sladder, "Option7", "sladder", 1560, 195},
+    }};
+    const Pictures& pictures = Pictures::built_in();
+    for (std::size_t i = 0; i < rows.size(); ++i) {
+        const Row& row = rows[i];
+        auto* option = named(new ToolOption(Frame1), row.option);
+        option->setGeometry(twips_rect(120, row.top, 495, row.option_height));
+        auto* picture = named(new ClickablePicture(Frame1), row.picture);
+        picture->setGeometry(twips_rect(600, row.top, 300, 225));
+        picture->setPixmap(QPixmap::fromImage(*pictures.tile(row.code)));
+        m_tools[i] = {row.code, option, picture};
+    }
+    m_tools[0].option->setChecked(true);
+}
+
+void Form1::build_object_frames() {
+    Frame5 = frame(this, "Frame5", QStringLiteral("Object Positions"), QRect(480, 0, 97, 243));
+    Label4 = label(Frame5, "Label4", QStringLiteral("Chickens:"), twips_rect(360, 240, 735, 255));
+    Label5 = label(Frame5, "Label5", QStringLiteral("X                 Y"),
+                   twips_rect(240, 480, 975, 255));
+
+    struct Row {
+        const char* x_field;
+        const char* y_field;
+        int top;
+    };
+    static constexpr std::array<Row, kChickens> rows{{
+        {"Text1", "Text4", 720},
+        {"Text5", "Text6", 960},
+        {"Text11", "Text10", 1320},
+        {"Text9", "Text8", 1560},
+        {"Text15", "Text14", 1920},
+        {"Text13", "Text12", 2160},
+        {"Text19", "Text18", 2520},
+        {"Text17", "Text16", 2760},
+    }};
+    for (int k = 0; k < kChickens; ++k) {
+        const Row& row = rows[static_cast<std::size_t>(k)];
+        m_chicken_fields[2 * k] = {
+            field(Frame5, row.x_field, QStringLiteral("0"), twips_rect(120, row.top, 375, 285)),
+            k + 1, true};
+        m_chicken_fields[2 * k + 1] = {
+            field(Frame5, row.y_field, QStringLiteral("0"), twips_rect(960, row.top, 375, 285)),
+            k + 1, false};
+    }
+    Label3 = label(Frame5, "Label3", QStringLiteral("Elevator:"), twips_rect(360, 3080, 735, 255));
+    Text7 = field(Frame5, "Text7", QStringLiteral("0"), twips_rect(480, 3280, 375, 285));
+    Text7->setAlignment(Qt::AlignCenter);
+
+    Frame6 = frame(this, "Frame6", QStringLiteral("Start Position"), QRect(480, 243, 97, 57));
+    Label6 = label(Frame6, "Label6", QStringLiteral("X                 Y"),
+                   twips_rect(240, 240, 975, 255));
+    manx = field(Frame6, "manx", QStringLiteral("0"), twips_rect(120, 480, 495, 285));
+    many = field(Frame6, "many", QStringLiteral("0"), twips_rect(840, 480, 495, 285));
+    manx->setEnabled(false);
+    many->setEnabled(false);
+}
+
+void Form1::build_save_frame() {
+    Frame4 = frame(this, "Frame4", QStringLiteral("Save File:"), QRect(480, 364, 97, 65));
+    Text3 =
+        field(Frame4, "Text3", QStringLiteral("Output File.txt"), twips_rect(120, 240, 1215, 285));
+    Command3 =
+        button(Frame4, "Command3", QStringLiteral("Save File"), twips_rect(120, 600, 1215, 255));
+}
+
+void Form1::centre_on_screen() {
+    const QScreen* screen = this->screen() ? this->screen() : QGuiApplication::primaryScreen();
+    if (!screen) {
+        return;
+    }
+    const QSize outer = frameGeometry().size();
+    const QRect area = screen->geometry();
+    move(area.width() / 2 - outer.width() / 2, area.height() / 2 - outer.height() / 2);
+}
+
+} // namespace nestwright

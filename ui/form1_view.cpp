@@ -1,0 +1,136 @@
+// The level view: the full refresh, the sprite overlay, mouse painting and the palette.
+#include "form1.h"
+
+#include "host.h"
+#include "level_canvas.h"
+#include "level_drawing.h"
+#include "numbers.h"
+#include "small_widgets.h"
+
+#include <QCoreApplication>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+
+namespace nestwright {
+
+void Form1::draw_it() {
+    if (!set_loaded) {
+        Label1->setText(QString());
+        Label2->setText(QString());
+        return;
+    }
+    refreshing = 1;
+    for (const ChickenField& chicken : m_chicken_fields) {
+        const ChickenPos& pos = m_set.level(current_level).chickens[chicken.chicken - 1];
+        chicken.field->setText(QString::fromStdString(number_text(chicken.is_x ? pos.x : pos.y)));
+    }
+    Text7->setText(
+        QString::fromStdString(number_text(static_cast<int>(m_set.level(current_level).elevator))));
+    for (const ChickenField& chicken : m_chicken_fields) {
+        if (leading_value(chicken.field->text().toStdString()) == 0) {
+            chicken.field->setText(QString());
+        }
+    }
+    refreshing = 0;
+
+    Label1->setText(QString::fromStdString(number_text(static_cast<int>(m_set.level_count()))) +
+                    QStringLiteral(" levels"));
+    Label2->setText(QStringLiteral("Level ") +
+                    QString::fromStdString(number_text(static_cast<int>(current_level))));
+
+    for (int column = 1; column <= kColumns; ++column) {
+        for (int row = 1; row <= kRows; ++row) {
+            paint_cell(column, row);
+        }
+        // Lets the window stay responsive while the level shows column by column. A handler
+        // run here may run its own draw_it to its end; this one then goes on, reading each
+        // cell from the model as it paints it.
+        QCoreApplication::processEvents();
+    }
+
+    for (QWidget* needs_a_set :
+         std::initializer_list<QWidget*>{Command8, Command6, Command9, manx, many}) {
+        needs_a_set->setEnabled(true);
+    }
+}
+
+void Form1::paint_cell(int column, int row) {
+    // A handler run during a refresh's pause may have replaced the set: paint nothing of a
+    // level that is gone.
+    if (current_level < 1 || current_level > m_set.level_count()) {
+        return;
+    }
+    nestwright::paint_cell(Picture1->image(), Pictures::built_in(), m_set.level(current_level),
+                           column, row);
+    Picture1->show_area(cell_rect(column, row));
+}
+
+void Form1::extra_blobs() {
+    if (!set_loaded) {
+        return;
+    }
+    paint_sprites(Picture1->image(), Pictures::built_in(), m_set.level(current_level));
+    Picture1->show_area(Picture1->image().rect());
+}
+
+namespace {
+
+bool inside_drawing_bounds(int x, int y) {
+    return x > 0 && x < 401 && y > 0 && y < 406;
+}
+
+// The cell a pointer position paints: one pixel to the right of and below the drawn cells.
+int column_at(int x) {
+    return (x - 1) / kCellWidth + 1;
+}
+int row_at(int y) {
+    return (y - 1) / kCellHeight + 1;
+}
+
+} // namespace
+
+void Form1::Picture1_MouseDown(Qt::MouseButton button, int x, int y) {
+    if (!set_loaded || !inside_drawing_bounds(x, y)) {
+        return;
+    }
+    const TileCode code = button == Qt::RightButton ? tile::empty : current_tool;
+    set_cell(m_set, current_level, row_at(y), column_at(x), code);
+    draw_it();
+}
+
+void Form1::Picture1_MouseMove(Qt::MouseButtons buttons, int x, int y) {
+    if (buttons == Qt::NoButton || !set_loaded || !inside_drawing_bounds(x, y)) {
+        return;
+    }
+    const TileCode code = buttons == Qt::RightButton ? tile::empty : current_tool;
+    const int column = column_at(x);
+    const int row = row_at(y);
+    set_cell(m_set, current_level, row, column, code);
+    paint_cell(column, row);
+}
+
+void Form1::show_hidden_notice_once(TileCode code) {
+    if (code != tile::hwall && code != tile::sladder) {
+        return;
+    }
+    if (!hidden_notice_shown) {
+        message(
+            QStringLiteral("Hidden Bricks and Solid Ladders can only be used with Hatchrun V1.01+"),
+            QStringLiteral("Important:"));
+    }
+    hidden_notice_shown = true;
+}
+
+void Form1::tool_picture_click(const Tool& tool) {
+    show_hidden_notice_once(tool.code);
+    tool.option->setChecked(true);
+    current_tool = tool.code;
+}
+
+void Form1::tool_option_click(const Tool& tool) {
+    // The notice, if due, came before the button was chosen (its before-choice hook).
+    current_tool = tool.code;
+}
+
+} // namespace nestwright

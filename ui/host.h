@@ -1,0 +1,44 @@
+// Everything modal or external that the window asks of the desktop, behind one seam, so
+// that tests can drive the real window and answer each box from a script.
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+class QWidget;
+
+namespace nestwright {
+
+// The title of a message box that has none of its own.
+inline const QString kApplicationTitle = QStringLiteral("Hatchrun Level Editor");
+
+struct StartResult {
+    bool started = false;
+    QString error; // the system's reason when not started
+};
+
+class Host {
+  public:
+    virtual ~Host() = default;
+
+    // A modal box with an OK button and no icon. `detail` goes behind a details button.
+    virtual void show_message(QWidget* parent, const QString& text, const QString& title,
+                              const QString& detail = {}) = 0;
+    // A modal Yes/No box with the question icon; true for Yes.
+    virtual bool ask_yes_no(QWidget* parent, const QString& text, const QString& title) = 0;
+    // A modal text prompt; an empty text on Cancel.
+    virtual QString prompt(QWidget* parent, const QString& text, const QString& title,
+                           const QString& default_answer) = 0;
+    virtual void beep() = 0;
+    // Starts a program without waiting for it.
+    virtual StartResult start_program(const QString& program, const QStringList& arguments,
+                                      const QString& working_folder) = 0;
+    virtual void minimise(QWidget* window) = 0;
+};
+
+// The application title stands in for an empty title.
+inline QString title_or_application(const QString& title) {
+    return title.isEmpty() ? kApplicationTitle : title;
+}
+
+} // namespace nestwright

@@ -1,0 +1,51 @@
+#include "level_canvas.h"
+
+#include "level_drawing.h"
+
+#include <QMouseEvent>
+#include <QPaintEvent>
+#include <QPainter>
+#include <cmath>
+#include <qdrawutil.h>
+
+namespace nestwright {
+
+LevelCanvas::LevelCanvas(QWidget* parent)
+    : QWidget(parent), m_image(kDrawingWidth, kDrawingHeight, QImage::Format_ARGB32_Premultiplied) {
+    setFixedSize(kDrawingWidth + 2 * kBorder, kDrawingHeight + 2 * kBorder);
+    setFocusPolicy(Qt::ClickFocus);
+    setAttribute(Qt::WA_OpaquePaintEvent);
+    // The plain background shown until the first level is drawn.
+    m_image.fill(palette().color(QPalette::Window));
+}
+
+void LevelCanvas::show_area(const QRect& area) {
+    update(area.translated(kBorder, kBorder));
+}
+
+void LevelCanvas::paintEvent(QPaintEvent* event) {
+    QPainter painter(this);
+    qDrawWinPanel(&painter, rect(), palette(), true);
+    const QRect target = event->rect() & QRect(kBorder, kBorder, kDrawingWidth, kDrawingHeight);
+    if (!target.isEmpty()) {
+        painter.drawImage(target, m_image, target.translated(-kBorder, -kBorder));
+    }
+}
+
+namespace {
+int drawing_pixel(qreal widget_coordinate) {
+    return static_cast<int>(std::floor(widget_coordinate)) - LevelCanvas::kBorder;
+}
+} // namespace
+
+void LevelCanvas::mousePressEvent(QMouseEvent* event) {
+    emit pressed(event->button(), drawing_pixel(event->position().x()),
+                 drawing_pixel(event->position().y()));
+}
+
+void LevelCanvas::mouseMoveEvent(QMouseEvent* event) {
+    emit moved(event->buttons(), drawing_pixel(event->position().x()),
+               drawing_pixel(event->position().y()));
+}
+
+} // namespace nestwright

@@ -1,0 +1,38 @@
+// The level canvas: a picture box that keeps its own image. Everything the window paints
+// goes into that image, and each paint event shows it, so nothing is lost when the window
+// is covered; the program never clears it.
+#pragma once
+
+#include <QImage>
+#include <QWidget>
+
+namespace nestwright {
+
+class LevelCanvas : public QWidget {
+    Q_OBJECT
+  public:
+    static constexpr int kBorder = 2; // the sunken frame around the drawing area
+
+    explicit LevelCanvas(QWidget* parent);
+
+    QImage& image() { return m_image; }
+    const QImage& image() const { return m_image; }
+    // Shows what was painted into `area` of the image (drawing-area pixels).
+    void show_area(const QRect& area);
+
+  signals:
+    // Positions are pixels of the drawing area; they may lie outside it while a button is
+    // held and the pointer has left the canvas.
+    void pressed(Qt::MouseButton button, int x, int y);
+    void moved(Qt::MouseButtons buttons, int x, int y);
+
+  protected:
+    void paintEvent(QPaintEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+
+  private:
+    QImage m_image;
+};
+
+} // namespace nestwright

@@ -1,0 +1,50 @@
+// How a level looks: its tiles and its sprites, painted into an image of the drawing area.
+// The window's canvas and the command-line renderer share these routines.
+#pragma once
+
+#include "level_set.h"
+
+#include <QImage>
+#include <QPoint>
+#include <array>
+
+namespace nestwright {
+
+inline constexpr int kCellWidth = 20;
+inline constexpr int kCellHeight = 15;
+inline constexpr int kDrawingWidth = kColumns * kCellWidth; // 400
+inline constexpr int kDrawingHeight = kRows * kCellHeight;  // 405
+
+struct Pictures {
+    std::array<QImage, 7> tiles; // by tile code; tiles[0] stays null (the empty cell box)
+    QImage lift;
+    QImage bird;
+    QImage man;
+
+    // The pictures built into the program.
+    static const Pictures& built_in();
+    // The picture of a tile code, or null for a code that is drawn as an empty cell box.
+    const QImage* tile(TileCode code) const;
+};
+
+// The pixel rectangle of cell (column, row), both 1-based.
+QRect cell_rect(int column, int row);
+
+// Paints one cell from the level: its tile picture, or the empty cell box (solid black, so
+// that nothing of an earlier picture in that cell shows through).
+void paint_cell(QImage& image, const Pictures& pictures, const Level& level, int column, int row);
+
+// Paints all 540 cells.
+void paint_grid(QImage& image, const Pictures& pictures, const Level& level);
+
+// Paints the lifts, the man and the chickens over whatever the image shows.
+void paint_sprites(QImage& image, const Pictures& pictures, const Level& level);
+
+// Where the man's picture goes for a start position; any 16-bit values, no overflow.
+QPoint man_position(std::int16_t start_x, std::int16_t start_y);
+// Where the hen of a chicken at (x, y) goes; y counts rows up from the bottom.
+QPoint bird_position(int x, int y);
+// The x of the lift pictures for an elevator column.
+int lift_x(int elevator);
+
+} // namespace nestwright
