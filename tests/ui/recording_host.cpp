@@ -1,0 +1,66 @@
+#include "recording_host.h"
+
+#include <algorithm>
+
+namespace nestwright::testing {
+
+void RecordingHost::show_message(QWidget*, const QString& text, const QString& title,
+                                 const QString& detail) {
+    calls.push_back({HostCall::Kind::message, text, title, detail, {}});
+}
+
+bool RecordingHost::ask_yes_no(QWidget*, const QString& text, const QString& title) {
+    calls.push_back({HostCall::Kind::question, text, title, {}, {}});
+    if (yes_no_answers.empty()) {
+        return default_yes;
+    }
+    const bool answer = yes_no_answers.front();
+    yes_no_answers.pop_front();
+    return answer;
+}
+
+QString RecordingHost::prompt(QWidget*, const QString& text, const QString& title,
+                              const QString& default_answer) {
+    calls.push_back({HostCall::Kind::prompt, text, title, default_answer, {}});
+    if (prompt_answers.empty()) {
+        return {};
+    }
+    QString answer = prompt_answers.front();
+    prompt_answers.pop_front();
+    return answer;
+}
+
+void RecordingHost::beep() { calls.push_back({HostCall::Kind::beep, {}, {}, {}, {}}); }
+
+StartResult RecordingHost::start_program(const QString& program, const QStringList& arguments,
+                                         const QString& working_folder) {
+    calls.push_back({HostCall::Kind::start, program, {}, working_folder, arguments});
+    return start_result;
+}
+
+void RecordingHost::minimise(QWidget*) {
+    calls.push_back({HostCall::Kind::minimise, {}, {}, {}, {}});
+}
+
+std::vector<HostCall> RecordingHost::of_kind(HostCall::Kind kind) const {
+    std::vector<HostCall> found;
+    std::copy_if(calls.begin(), calls.end(), std::back_inserter(found),
+                 [kind](const HostCall& call) { return call.kind == kind; });
+    return found;
+}
+
+int RecordingHost::count(HostCall::Kind kind) const {
+    return static_cast<int>(std::count_if(calls.begin(), calls.end(), [kind](const HostCall& call) {
+        return call.kind == kind;
+    }));
+}
+
+std::vector<HostCall::Kind> RecordingHost::kinds() const {
+    std::vector<HostCall::Kind> found;
+    for (const HostCall& call : calls) {
+        found.push_back(call.kind);
+    }
+    return found;
+}
+
+} // namespace nestwright::testing

@@ -1,0 +1,55 @@
+// A Host for tests: records every modal box, beep and program start, and answers them
+// from a script instead of waiting for a person.
+#pragma once
+
+#include "host.h"
+
+#include <QString>
+#include <QStringList>
+#include <deque>
+#include <vector>
+
+namespace nestwright::testing {
+
+struct HostCall {
+    enum class Kind { message, question, prompt, beep, start, minimise };
+    Kind kind;
+    QString text;    // message, question, prompt; the program for a start
+    QString title;
+    QString detail;  // message details; the working folder for a start
+    QStringList arguments;
+};
+
+class RecordingHost final : public Host {
+  public:
+    // Scripted answers, used in order. A question with no answer left is answered
+    // `default_yes`; a prompt with none left is cancelled.
+    std::deque<bool> yes_no_answers;
+    std::deque<QString> prompt_answers;
+    bool default_yes = true;
+    // What a program start reports.
+    StartResult start_result{true, {}};
+
+    std::vector<HostCall> calls;
+
+    void show_message(QWidget* parent, const QString& text, const QString& title,
+                      const QString& detail) override;
+    bool ask_yes_no(QWidget* parent, const QString& text, const QString& title) override;
+    QString prompt(QWidget* parent, const QString& text, const QString& title,
+                   const QString& default_answer) override;
+    void beep() override;
+    StartResult start_program(const QString& program, const QStringList& arguments,
+                              const QString& working_folder) override;
+    void minimise(QWidget* window) override;
+
+    // The calls of one kind, in order.
+    std::vector<HostCall> of_kind(HostCall::Kind kind) const;
+    int count(HostCall::Kind kind) const;
+    std::vector<HostCall> messages() const { return of_kind(HostCall::Kind::message); }
+    int beeps() const { return count(HostCall::Kind::beep); }
+    // The kinds of all calls so far, for checking their order.
+    std::vector<HostCall::Kind> kinds() const;
+    void clear() { calls.clear(); }
+};
+
+} // namespace nestwright::testing
