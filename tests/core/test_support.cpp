@@ -1,0 +1,186 @@
+#include "test_support.h"
+
+#include <algorithm>
+#include <cctype>
+#include <fstream>
+#include <iomanip>
+#include <iterator>
+#include <sstream>
+
+namespace nestwright::test_support {
+
+std::string crlf_lines(std::initializer_list<std::string_view> lines) {
+    std::string text;
+    for (std::string_view line : lines) {
+        text += line;
+        text += "\r\n";
+    }
+    return text;
+}
+
+std::string with_crlf(std::string_view text) {
+    std::string lf_only;
+    for (char c : text) {
+        if (c != '\r') {
+            lf_only += c;
+        }
+    }
+    return replace_all(lf_only, "\n", "\r\n");
+}
+
+std::string replace_all(std::string text, std::string_view from, std::string_view to) {
+    for (std::size_t at = text.find(from); at != std::string::npos;
+         at = text.find(from, at + to.size())) {
+        text.replace(at, from.size(), to);
+    }
+    return text;
+}
+
+Level random_level(std::mt19937& rng) {
+    std::uniform_int_distribution<int> first_cell(0, 6);
+    std::uniform_int_distribution<int> cell(0, 9);
+    std::uniform_int_distribution<int> byte(0, 255);
+    std::uniform_int_distribution<int> chicken_x(-63, 255); // negative: no chicken
+    std::uniform_int_distribution<int> chicken_y(0, 99);
+    std::uniform_int_distribution<int> int16(-32768, 32767);
+
+    Level level;
+    for (auto& row : level.grid) {
+        row[0] = static_cast<TileCode>(first_cell(rng));
+        for (int c = 1; c < kColumns; ++c) {
+            row[c] = static_cast<TileCode>(cell(rng));
+        }
+    }
+    for (ChickenPos& chicken : level.chickens) {
+        chicken.x = static_cast<std::uint8_t>(std::max(chicken_x(rng), 0));
+        chicken.y = static_cast<std::uint8_t>(chicken_y(rng));
+    }
+    level.start_x = static_cast<std::int16_t>(int16(rng));
+    level.start_y = static_cast<std::int16_t>(int16(rng));
+    level.elevator = static_cast<std::uint8_t>(byte(rng));
+    return level;
+}
+
+LevelSet random_set(std::mt19937& rng, int count) {
+    // Hundredths with at most six significant digits survive the file's seven exactly.
+    std::uniform_int_distribution<int> hundredths(-99999, 999999);
+    LevelSet set;
+    set.version_x100 = static_cast<float>(hundredths(rng)) / 100.0f;
+    for (int i = 0; i < count; ++i) {
+        set.levels.push_back(random_level(rng));
+    }
+    return set;
+}
+
+LevelSet as_read_back(LevelSet set) {
+    for (Level& level : set.levels) {
+        for (ChickenPos& chicken : level.chickens) {
+            if (chicken.x == 0) {
+                chicken.y = 0;
+            }
+        }
+    }
+    return set;
+}
+
+namespace {
+template <typename T> std::string mismatch(const std::string& what, T expected, T actual) {
+    std::ostringstream out;
+    out << std::setprecision(9) << what << ": expected " << +expected << ", got " << +actual;
+    return out.str();
+}
+} // namespace
+
+std::string first_difference(const Level& expected, const Level& actual) {
+    for (int r = 1; r <= kRows; ++r) {
+        for (int c = 1; c <= kColumns; ++c) {
+            if (expected.cell(r, c) != actual.cell(r, c)) {
+                return mismatch("cell (row " + std::to_string(r) + ", column " + std::to_string(c) +
+                                    ")",
+                                expected.cell(r, c), actual.cell(r, c));
+            }
+        }
+    }
+    for (int k = 0; k < kChickens; ++k) {
+        const std::string name = "chicken " + std::to_string(k + 1);
+        if (expected.chickens[k].x != actual.chickens[k].x) {
+            return mismatch(name + " x", expected.chickens[k].x, actual.chickens[k].x);
+        }
+        if (expected.chickens[k].y != actual.chickens[k].y) {
+            return mismatch(name + " y", expected.chickens[k].y, actual.chickens[k].y);
+        }
+    }
+    if (expected.start_x != actual.start_x) {
+        return mismatch("start_x", expected.start_x, actual.start_x);
+    }
+    if (expected.start_y != actual.start_y) {
+        return mismatch("start_y", expected.start_y, actual.start_y);
+    }
+    if (expected.elevator != actual.elevator) {
+        return mismatch("elevator", expected.elevator, actual.elevator);
+    }
+    return {};
+}
+
+std::string first_difference(const LevelSet& expected, const LevelSet& actual) {
+    if (expected.version_x100 != actual.version_x100) {
+        return mismatch("version_x100", expected.version_x100, actual.version_x100);
+    }
+    if (expected.level_count() != actual.level_count()) {
+        return mismatch("level_count", expected.level_count(), actual.level_count());
+    }
+    for (int k = 1; k <= expected.level_count(); ++k) {
+        if (std::string diff = first_difference(expected.level(k), actual.level(k));
+            !diff.empty()) {
+            return "level " + std::to_string(k) + ": " + diff;
+        }
+    }
+    return {};
+}
+
+std::string read_file_bytes(const std::filesystem::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    EXPECT_TRUE(in) << "cannot open " << path;
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+void write_file_bytes(const std::filesystem::path& path, std::string_view bytes) {
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+    ASSERT_TRUE(out) << "cannot write " << path;
+}
+
+std::set<std::string> folder_listing(const std::filesystem::path& folder) {
+    std::set<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(folder)) {
+        names.insert(entry.path().filename().string());
+    }
+    return names;
+}
+
+void InTempFolder::SetUp() {
+    const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
+    std::string name = std::string(info->test_suite_name()) + "-" + info->name();
+    for (char& c : name) {
+        if (!std::isalnum(static_cast<unsigned char>(c))) {
+            c = '_';
+        }
+    }
+    std::random_device entropy;
+    std::filesystem::path folder;
+    do {
+        folder = std::filesystem::temp_directory_path() /
+                 ("nestwright-core-" + name + "-" + std::to_string(entropy()));
+    } while (!std::filesystem::create_directory(folder));
+    m_folder = std::filesystem::canonical(folder);
+    m_previous = std::filesystem::current_path();
+    std::filesystem::current_path(m_folder);
+}
+
+void InTempFolder::TearDown() {
+    std::filesystem::current_path(m_previous);
+    std::error_code ignored;
+    std::filesystem::remove_all(m_folder, ignored);
+}
+
+} // namespace nestwright::test_support

@@ -1,0 +1,57 @@
+// Helpers shared by the core tests: file texts, random level sets, set comparison and a
+// scratch working folder.
+#pragma once
+
+#include "level_set.h"
+
+#include <filesystem>
+#include <gtest/gtest.h>
+#include <initializer_list>
+#include <random>
+#include <set>
+#include <string>
+#include <string_view>
+
+namespace nestwright::test_support {
+
+// The lines, each followed by CR LF.
+std::string crlf_lines(std::initializer_list<std::string_view> lines);
+
+// A raw string literal with CR LF line ends, whatever line ends the source file has.
+std::string with_crlf(std::string_view text);
+
+std::string replace_all(std::string text, std::string_view from, std::string_view to);
+
+// Every field filled with a value a level file can hold: column 1 never starts a row with
+// 7..9, chicken y stays 0..99, a quarter of the chickens have x 0.
+Level random_level(std::mt19937& rng);
+LevelSet random_set(std::mt19937& rng, int count);
+
+// The set as a level file brings it back: a chicken whose x is 0 loses its y.
+LevelSet as_read_back(LevelSet set);
+
+// Empty when the two are equal; otherwise names the first field that differs and both values.
+std::string first_difference(const Level& expected, const Level& actual);
+std::string first_difference(const LevelSet& expected, const LevelSet& actual);
+
+std::string read_file_bytes(const std::filesystem::path& path);
+void write_file_bytes(const std::filesystem::path& path, std::string_view bytes);
+
+// The names of the entries of a folder.
+std::set<std::string> folder_listing(const std::filesystem::path& folder = ".");
+
+// Runs each test in a fresh folder of its own under the system's temporary folder, made the
+// working folder for the test's duration, since the writers and the reader use names relative
+// to it.
+class InTempFolder : public ::testing::Test {
+  protected:
+    void SetUp() override;
+    void TearDown() override;
+
+    std::filesystem::path m_folder;
+
+  private:
+    std::filesystem::path m_previous;
+};
+
+} // namespace nestwright::test_support
