@@ -7,17 +7,24 @@
 #include "small_widgets.h"
 #include "twips.h"
 
+#include <QAction>
 #include <QCloseEvent>
 #include <QDir>
+#include <QDragEnterEvent>
+#include <QDropEvent>
 #include <QFile>
 #include <QFileInfo>
 #include <QFocusEvent>
 #include <QGroupBox>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QMimeData>
 #include <QPushButton>
 #include <QTimer>
+#include <QUndoStack>
+#include <QUrl>
 
 namespace nestwright {
 
@@ -27,6 +34,9 @@ Form1::Form1(Host& host)
       m_host(host) {
     build_layout();
     connect_handlers();
+    add_history_actions();
+    setAcceptDrops(true);
+    m_version_text = Text2->text();
 }
 
 Form1::~Form1() = default;
@@ -97,6 +107,11 @@ bool Form1::eventFilter(QObject* watched, QEvent* event) {
             background_click();
         }
         break;
+    case QEvent::KeyPress:
+        if (watched == Picture1 && Picture1_KeyDown(*static_cast<QKeyEvent*>(event))) {
+            return true;
+        }
+        break;
     case QEvent::FocusIn:
         if (moves_within_window(event)) {
             if (watched == List1) {
@@ -157,7 +172,52 @@ void Form1::Image1_Click() {
                            "This version is for use with Hatchrun up to version V1.02\r\n"
                            "Comments and suggestions are welcome: see \"Reporting problems\" in "
                            "the README."),
-            QStringLiteral("About:"));
+            QStringLiteral("About:"),
+            QStringLiteral("Keys, while the level has the focus:\r\n"
+                           "Page Up, Page Down: previous and next level\r\n"
+                           "1 to 6: wall, egg, seed, ladder, hidden brick, solid ladder\r\n"
+                           "Ctrl+S: save the file\r\n"
+                           "Anywhere: Ctrl+Z undo, Ctrl+Shift+Z or Ctrl+Y redo"));
+}
+
+void Form1::add_history_actions() {
+    m_history = new QUndoStack(this);
+    m_history->setUndoLimit(1000);
+    auto* undo_action = new QAction(QStringLiteral("Undo"), this);
+    undo_action->setShortcuts({QKeySequence(Qt::CTRL | Qt::Key_Z)});
+    auto* redo_action = new QAction(QStringLiteral("Redo"), this);
+    redo_action->setShortcuts(
+        {QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z), QKeySequence(Qt::CTRL | Qt::Key_Y)});
+    connect(undo_action, &QAction::triggered, this, &Form1::undo);
+    connect(redo_action, &QAction::triggered, this, &Form1::redo);
+    addAction(undo_action);
+    addAction(redo_action);
+}
+
+namespace {
+// The one local file a drag carries, or an empty text.
+QString dragged_file(const QMimeData* data) {
+    if (!data || !data->hasUrls() || data->urls().size() != 1 ||
+        !data->urls().front().isLocalFile()) {
+        return {};
+    }
+    return data->urls().front().toLocalFile();
+}
+} // namespace
+
+void Form1::dragEnterEvent(QDragEnterEvent* event) {
+    if (!dragged_file(event->mimeData()).isEmpty()) {
+        event->acceptProposedAction();
+    }
+}
+
+void Form1::dropEvent(QDropEvent* event) {
+    const QString file = dragged_file(event->mimeData());
+    if (file.isEmpty()) {
+        return;
+    }
+    event->acceptProposedAction();
+    load_file(file);
 }
 
 void Form1::connect_handlers() {
@@ -165,13 +225,15 @@ void Form1::connect_handlers() {
              Frame1, Frame2, Frame3, Frame4, Frame5, Label1, Label2, Label4, Label5}) {
         clickable->installEventFilter(this);
     }
-    for (QObject* focusable : std::initializer_list<QObject*>{List1, Text3, Text2}) {
+    for (QObject* focusable : std::initializer_list<QObject*>{List1, Text3, Text2, Picture1}) {
         focusable->installEventFilter(this);
     }
     connect(Image1, &ClickablePicture::clicked, this, &Form1::Image1_Click);
 
     connect(Picture1, &LevelCanvas::pressed, this, &Form1::Picture1_MouseDown);
     connect(Picture1, &LevelCanvas::moved, this, &Form1::Picture1_MouseMove);
+    connect(Picture1, &LevelCanvas::released, this, &Form1::Picture1_MouseUp);
+    connect(Picture1, &LevelCanvas::hovered, this, &Form1::Picture1_Hover);
     connect(Timer1, &QTimer::timeout, this, &Form1::extra_blobs);
     for (const Tool& tool : m_tools) {
         connect(tool.picture, &ClickablePicture::clicked, this,

@@ -4,18 +4,22 @@
 // set commands and the file panel beside it.
 #pragma once
 
+#include "edit_history.h"
 #include "level_set.h"
 
+#include <QPoint>
 #include <QWidget>
 #include <array>
 #include <cstdint>
 
 class QGroupBox;
+class QKeyEvent;
 class QLabel;
 class QLineEdit;
 class QListWidget;
 class QPushButton;
 class QTimer;
+class QUndoStack;
 
 namespace nestwright {
 
@@ -24,7 +28,7 @@ class Host;
 class LevelCanvas;
 class ToolOption;
 
-class Form1 : public QWidget {
+class Form1 : public QWidget, private HistoryTarget {
     Q_OBJECT
   public:
     explicit Form1(Host& host);
@@ -45,6 +49,7 @@ class Form1 : public QWidget {
     void show_files();
 
     const LevelSet& level_set() const { return m_set; }
+    QUndoStack* history() const { return m_history; }
 
     // Editor state.
     std::int16_t current_level = 0;
@@ -59,6 +64,8 @@ class Form1 : public QWidget {
 
   protected:
     void closeEvent(QCloseEvent* event) override;
+    void dragEnterEvent(QDragEnterEvent* event) override;
+    void dropEvent(QDropEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
@@ -81,6 +88,7 @@ class Form1 : public QWidget {
     void build_object_frames();
     void build_save_frame();
     void connect_handlers();
+    void add_history_actions();
     void centre_on_screen();
 
     // Background clicks, widening and the About box (form1.cpp).
@@ -94,6 +102,9 @@ class Form1 : public QWidget {
     // Level view and palette (form1_view.cpp).
     void Picture1_MouseDown(Qt::MouseButton button, int x, int y);
     void Picture1_MouseMove(Qt::MouseButtons buttons, int x, int y);
+    void Picture1_MouseUp();
+    void Picture1_Hover(int x, int y, QPoint global);
+    bool Picture1_KeyDown(const QKeyEvent& key);
     void tool_picture_click(const Tool& tool);
     void tool_option_click(const Tool& tool);
     void show_hidden_notice_once(TileCode code);
@@ -119,7 +130,40 @@ class Form1 : public QWidget {
     void Command1_Click(); // Load File
     void Command3_Click(); // Save File
     void Command8_Click(); // Test Level
+    void load_file(const QString& name);
     void install_set(LevelSet set);
+
+    // The undo history (form1_history.cpp). A step records the level shown before and after
+    // one change the user made; steps opened while one is open join it.
+    void begin_step();
+    void end_step();
+    void close_stroke();
+    void undo();
+    void redo();
+    void clear_history();
+    void record_version_change(float before, float after);
+    void restore_level(std::int16_t number, const Level& level) override;
+    void restore_inserted_level(std::int16_t after, bool inserted) override;
+    void restore_version(float version_x100, const QString& field_text) override;
+    // Shows the level as Previous and Next do.
+    void show_current_level();
+    // One step of the history for the scope of a handler.
+    struct StepScope {
+        explicit StepScope(Form1& form, bool record = true) : m_form(form), m_record(record) {
+            if (m_record) {
+                m_form.begin_step();
+            }
+        }
+        ~StepScope() {
+            if (m_record) {
+                m_form.end_step();
+            }
+        }
+        StepScope(const StepScope&) = delete;
+        StepScope& operator=(const StepScope&) = delete;
+        Form1& m_form;
+        bool m_record;
+    };
 
     // A message box with an OK button; an empty title stands for the application title.
     void message(const QString& text, const QString& title = {}, const QString& detail = {});
@@ -128,6 +172,16 @@ class Form1 : public QWidget {
     LevelSet m_set;
     LevelClipboard m_clipboard;
     QString m_folder_text_read;
+
+    QUndoStack* m_history = nullptr;
+    int m_step_depth = 0;
+    int m_history_generation = 0; // changes when a new set begins a new history
+    int m_step_generation = 0;
+    std::int16_t m_step_level = 0;
+    Level m_step_before;
+    bool m_stroke_open = false;   // a press on the canvas, until its button is released
+    bool m_showing_level = false; // fix_man is running: what it corrects is no step
+    QString m_version_text;       // the version field's text as last set by the program
 
   public:
     // The controls, by the names the game's editor has always used for them.

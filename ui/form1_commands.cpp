@@ -7,6 +7,7 @@
 #include <QCoreApplication>
 #include <QPushButton>
 #include <QTimer>
+#include <QUndoStack>
 
 namespace nestwright {
 
@@ -48,6 +49,7 @@ void Form1::Command5_Click() {
         message(QStringLiteral("Level Number Must be 1 to 100"), QStringLiteral("Error!"));
     }
     new_level_set(m_set, static_cast<std::int16_t>(count));
+    clear_history();
     current_level = 1;
     set_loaded = true;
     draw_it();
@@ -69,9 +71,12 @@ void Form1::Command6_Click() {
 }
 
 void Form1::Command7_Click() {
-    paste_level(m_set, current_level, m_clipboard);
-    draw_it();
-    fix_man();
+    {
+        StepScope step(*this);
+        paste_level(m_set, current_level, m_clipboard);
+        draw_it();
+        fix_man();
+    }
     if (paste_notice_shown) {
         QCoreApplication::processEvents();
         m_host.beep();
@@ -90,10 +95,12 @@ void Form1::Command9_Click() {
     if (!m_host.ask_yes_no(this, question, QStringLiteral("Confirm Insert Level"))) {
         return;
     }
+    close_stroke();
     if (!insert_level_after(m_set, current_level)) {
         m_host.beep(); // the set holds as many levels as a level file can count
         return;
     }
+    m_history->push(new InsertLevelCommand(*this, current_level));
     draw_it();
 }
 

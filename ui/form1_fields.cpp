@@ -22,6 +22,7 @@ void Form1::chicken_field_change(const ChickenField& chicken) {
     if (refreshing || !set_loaded) {
         return;
     }
+    StepScope step(*this);
     const int limit = chicken.is_x ? 20 : 27;
     long long value = whole_part(leading_value(text_of(chicken.field)));
     if (value < 1 || value > limit) {
@@ -44,6 +45,7 @@ void Form1::Text7_Change() {
     if (text.empty()) {
         return;
     }
+    StepScope step(*this);
     const auto value = single_number(text);
     if (value && *value == std::floor(*value) && *value >= 0 && *value <= 19) {
         set_elevator(m_set, current_level, static_cast<std::uint8_t>(*value));
@@ -67,6 +69,8 @@ void Form1::start_field_change(QLineEdit* field, int limit, bool is_x) {
     if (!set_loaded) {
         return;
     }
+    // A value that showing a level corrects on its own is not a change of the user's.
+    StepScope step(*this, !m_showing_level);
     long long value = whole_part(leading_value(text_of(field)));
     if (value < 0 || value > limit) {
         value = 0;
@@ -83,8 +87,11 @@ void Form1::start_field_change(QLineEdit* field, int limit, bool is_x) {
 }
 
 void Form1::fix_man() {
+    const bool was_showing = m_showing_level;
+    m_showing_level = true;
     manx->setText(qtext(number_text(static_cast<int>(m_set.level(current_level).start_x))));
     many->setText(qtext(number_text(static_cast<int>(m_set.level(current_level).start_y))));
+    m_showing_level = was_showing;
 }
 
 void Form1::Text2_GotFocus() {
@@ -107,8 +114,10 @@ void Form1::Text2_LostFocus() {
         message(QStringLiteral("Version must be between 1.00 and 9.99"));
         version = 1.01;
     }
+    const float before = m_set.version_x100;
     set_version_x100(m_set, static_cast<float>(100 * version));
     Text2->setText(QStringLiteral("V") + qtext(spaced_number_text(version)));
+    record_version_change(before, m_set.version_x100);
 }
 
 } // namespace nestwright

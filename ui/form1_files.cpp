@@ -79,8 +79,12 @@ void Form1::Command1_Click() {
         message(QStringLiteral("You have not selected a file"), QStringLiteral("Error"));
         return;
     }
+    load_file(selected->text());
+}
+
+void Form1::load_file(const QString& name) {
     WindowPrompts prompts(m_host, this);
-    ReadOutcome outcome = read_level_file(selected->text().toStdString(), prompts);
+    ReadOutcome outcome = read_level_file(name.toStdString(), prompts);
     if (!outcome.loaded) {
         return; // the reader has said why; the set being edited stays as it was
     }
@@ -89,11 +93,13 @@ void Form1::Command1_Click() {
 
 void Form1::install_set(LevelSet set) {
     m_set = std::move(set);
+    clear_history();
     current_level = 1;
     set_loaded = true;
     draw_it();
     Text2->setText(QStringLiteral("V") +
                    QString::fromStdString(number_text(m_set.version_x100 / 100.0f)));
+    m_version_text = Text2->text();
     Timer1->start();
     fix_man();
     m_host.beep();

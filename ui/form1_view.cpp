@@ -2,15 +2,18 @@
 #include "form1.h"
 
 #include "host.h"
+#include "hover_readout.h"
 #include "level_canvas.h"
 #include "level_drawing.h"
 #include "numbers.h"
 #include "small_widgets.h"
 
 #include <QCoreApplication>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QToolTip>
 
 namespace nestwright {
 
@@ -95,8 +98,42 @@ void Form1::Picture1_MouseDown(Qt::MouseButton button, int x, int y) {
         return;
     }
     const TileCode code = button == Qt::RightButton ? tile::empty : current_tool;
+    // The press and the drag that follows it are one step, closed when the button is let go.
+    close_stroke();
+    begin_step();
+    m_stroke_open = true;
     set_cell(m_set, current_level, row_at(y), column_at(x), code);
     draw_it();
+}
+
+void Form1::Picture1_MouseUp() {
+    close_stroke();
+}
+
+void Form1::Picture1_Hover(int x, int y, QPoint global) {
+    if (!set_loaded || x < 0 || x >= kDrawingWidth || y < 0 || y >= kDrawingHeight) {
+        QToolTip::hideText();
+        return;
+    }
+    QToolTip::showText(
+        global, hover_readout(m_set.level(current_level), x / kCellWidth + 1, y / kCellHeight + 1),
+        Picture1);
+}
+
+bool Form1::Picture1_KeyDown(const QKeyEvent& key) {
+    const Qt::KeyboardModifiers modifiers = key.modifiers() & ~Qt::KeypadModifier;
+    if (key.key() == Qt::Key_PageUp && modifiers == Qt::NoModifier) {
+        Command2_Click();
+    } else if (key.key() == Qt::Key_PageDown && modifiers == Qt::NoModifier) {
+        Command4_Click();
+    } else if (key.key() >= Qt::Key_1 && key.key() <= Qt::Key_6 && modifiers == Qt::NoModifier) {
+        tool_picture_click(m_tools[static_cast<std::size_t>(key.key() - Qt::Key_1)]);
+    } else if (key.key() == Qt::Key_S && modifiers == Qt::ControlModifier) {
+        Command3_Click();
+    } else {
+        return false;
+    }
+    return true;
 }
 
 void Form1::Picture1_MouseMove(Qt::MouseButtons buttons, int x, int y) {

@@ -15,6 +15,7 @@ LevelCanvas::LevelCanvas(QWidget* parent)
     setFixedSize(kDrawingWidth + 2 * kBorder, kDrawingHeight + 2 * kBorder);
     setFocusPolicy(Qt::ClickFocus);
     setAttribute(Qt::WA_OpaquePaintEvent);
+    setMouseTracking(true); // for the hover readout
     // The plain background shown until the first level is drawn.
     m_image.fill(palette().color(QPalette::Window));
 }
@@ -44,8 +45,18 @@ void LevelCanvas::mousePressEvent(QMouseEvent* event) {
 }
 
 void LevelCanvas::mouseMoveEvent(QMouseEvent* event) {
-    emit moved(event->buttons(), drawing_pixel(event->position().x()),
-               drawing_pixel(event->position().y()));
+    const int x = drawing_pixel(event->position().x());
+    const int y = drawing_pixel(event->position().y());
+    emit moved(event->buttons(), x, y);
+    if (event->buttons() == Qt::NoButton) {
+        emit hovered(x, y, event->globalPosition().toPoint());
+    }
+}
+
+void LevelCanvas::mouseReleaseEvent(QMouseEvent* event) {
+    if (event->buttons() == Qt::NoButton) {
+        emit released();
+    }
 }
 
 } // namespace nestwright

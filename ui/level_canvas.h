@@ -25,11 +25,15 @@ class LevelCanvas : public QWidget {
     // held and the pointer has left the canvas.
     void pressed(Qt::MouseButton button, int x, int y);
     void moved(Qt::MouseButtons buttons, int x, int y);
+    void released();
+    // The pointer moved with no button held; `global` is its screen position.
+    void hovered(int x, int y, QPoint global);
 
   protected:
     void paintEvent(QPaintEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
 
   private:
     QImage m_image;
