@@ -3,14 +3,20 @@
 #include "console_prompts.h"
 #include "level_file.h"
 #include "level_file_reader.h"
+#include "level_lint.h"
 #include "level_set.h"
+#include "lint_report.h"
 #include "numbers.h"
+#include "render.h"
 
 #include <algorithm>
 #include <array>
+#include <charconv>
 #include <exception>
 #include <initializer_list>
 #include <iomanip>
+#include <limits>
+#include <optional>
 #include <string_view>
 
 namespace nestwright::cli {
@@ -26,14 +32,23 @@ struct Arguments {
     std::vector<std::string> operands;
 };
 
-Arguments split_arguments(const std::vector<std::string>& args) {
+// "-3": a negative number rather than an option.
+bool is_negative_number(std::string_view arg) {
+    return arg.size() > 1 && arg.front() == '-' &&
+           std::all_of(arg.begin() + 1, arg.end(), [](char c) { return c >= '0' && c <= '9'; });
+}
+
+// With `numbers_are_operands`, a negative number is an operand, so that a level number out
+// of range is reported as such rather than as an unknown option.
+Arguments split_arguments(const std::vector<std::string>& args, bool numbers_are_operands = false) {
     Arguments split;
     bool options_ended = false;
     for (std::size_t i = 1; i < args.size(); ++i) {
         const std::string& arg = args[i];
         if (!options_ended && arg == "--") {
             options_ended = true;
-        } else if (!options_ended && arg.size() > 1 && arg.front() == '-') {
+        } else if (!options_ended && arg.size() > 1 && arg.front() == '-' &&
+                   !(numbers_are_operands && is_negative_number(arg))) {
             split.options.push_back(arg);
         } else {
             split.operands.push_back(arg);
@@ -70,13 +85,24 @@ std::string set_summary(const LevelSet& set) {
            number_text(set.version_x100);
 }
 
-int run_check(const std::vector<std::string>& files, std::ostream& out, std::ostream& err) {
+void print_lint(const std::string& file, const LevelSet& set, std::ostream& out) {
+    for (const LintFinding& finding : lint_level_set(set)) {
+        out << file << ": level " << finding.level << ": "
+            << lint_text(finding, set.level(finding.level)) << '\n';
+    }
+}
+
+int run_check(const std::vector<std::string>& files, bool lint, std::ostream& out,
+              std::ostream& err) {
     bool all_loaded = true;
     for (const std::string& file : files) {
         ConsolePrompts prompts(err, true);
         const ReadOutcome outcome = read_level_file(file, prompts);
         if (outcome.loaded) {
             out << file << ": loaded, " << set_summary(outcome.set) << '\n';
+            if (lint) {
+                print_lint(file, outcome.set, out);
+            }
         } else {
             out << file << ": rejected, " << outcome.reason << '\n';
             all_loaded = false;
@@ -174,6 +200,71 @@ int run_info(const std::string& file, std::ostream& out, std::ostream& err) {
     return kExitOk;
 }
 
+// The LEVEL of render; false when the text is no whole number. A number too large for an int
+// becomes one that is out of range all the same.
+bool parse_level_number(const std::string& text, int& number) {
+    const char* first = text.data();
+    const char* last = text.data() + text.size();
+    const auto [end, error] = std::from_chars(first, last, number);
+    if (error == std::errc::result_out_of_range) {
+        number = text.front() == '-' ? 0 : std::numeric_limits<int>::max();
+        return end == last;
+    }
+    return error == std::errc() && end == last;
+}
+
+// Draws one level, or the contact sheet of all of them when `level` is empty. `level_text`
+// is LEVEL as it was given, for the message on a level out of range.
+int run_render(const std::string& file, std::optional<int> level, const std::string& level_text,
+               const std::string& out_name, std::ostream& out, std::ostream& err) {
+    ConsolePrompts prompts(err, true);
+    const ReadOutcome outcome = read_level_file(file, prompts);
+    if (!outcome.loaded) {
+        return kExitRejected;
+    }
+    const LevelSet& set = outcome.set;
+    if (level && (*level < 1 || *level > set.level_count())) {
+        err << "error: level " << level_text << " is out of range: " << file << " has "
+            << set_summary(set) << '\n';
+        return kExitRejected;
+    }
+    const std::string error =
+        level ? write_level_picture(set, *level, out_name) : write_contact_sheet(set, out_name);
+    if (!error.empty()) {
+        err << "error: cannot write " << out_name << ": " << error << '\n';
+        return kExitRejected;
+    }
+    out << out_name << ": written, ";
+    if (level) {
+        out << "level " << *level << " of " << set.level_count() << '\n';
+    } else {
+        out << "sheet of " << set_summary(set) << '\n';
+    }
+    return kExitOk;
+}
+
+int dispatch_render(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
+    const Arguments arguments = split_arguments(args, true);
+    if (!check_options(arguments, {"--sheet"}, err, "render")) {
+        return kExitUsage;
+    }
+    const std::vector<std::string>& operands = arguments.operands;
+    if (!arguments.options.empty()) {
+        if (operands.size() != 2) {
+            return usage_error(err, "render --sheet needs FILE and OUT");
+        }
+        return run_render(operands[0], std::nullopt, {}, operands[1], out, err);
+    }
+    if (operands.size() != 3) {
+        return usage_error(err, "render needs FILE, LEVEL and OUT, or FILE --sheet OUT");
+    }
+    int level = 0;
+    if (!parse_level_number(operands[1], level)) {
+        return usage_error(err, "LEVEL must be a whole number, not '" + operands[1] + "'");
+    }
+    return run_render(operands[0], level, operands[1], operands[2], out, err);
+}
+
 int dispatch(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
     if (args.empty()) {
         return usage_error(err, "no command given");
@@ -187,13 +278,16 @@ int dispatch(const std::vector<std::string>& args, std::ostream& out, std::ostre
     }
     const std::size_t operands = arguments.operands.size();
     if (command == "check") {
-        if (!check_options(arguments, {}, err, command)) {
+        if (!check_options(arguments, {"--lint"}, err, command)) {
             return kExitUsage;
         }
         if (operands == 0) {
             return usage_error(err, "check needs at least one FILE");
         }
-        return run_check(arguments.operands, out, err);
+        return run_check(arguments.operands, !arguments.options.empty(), out, err);
+    }
+    if (command == "render") {
+        return dispatch_render(args, out, err);
     }
     if (command == "normalize") {
         if (!check_options(arguments, {"--no-convert"}, err, command)) {
@@ -226,17 +320,52 @@ Reads and writes Hatchrun level files the way the Nestwright level editor does.
 
 Commands:
   check FILE...
+  check --lint FILE...
       Reads each FILE as the editor's Load File does and prints one line per file:
         FILE: loaded, COUNT levels, version VERSION
         FILE: rejected, REASON
       REASON names the line at fault and what was wrong with it, such as
       "line 57: grid row begins with 9".
+      With --lint, the line of a loaded file is followed by one line for each thing that
+      makes one of its levels unplayable or odd, level by level:
+        FILE: level N: no egg
+        FILE: level N: chicken K has x X but no y     (or "has y Y but no x")
+        FILE: level N: chicken K at x X, y Y is outside the grid
+        FILE: level N: chicken K at x X, y Y stands inside a wall at column C, row R
+        FILE: level N: the man at start X, Y stands inside a wall at column C, row R
+        FILE: level N: the lift of elevator E crosses COUNT wall cells in columns E and
+                       E+1, the first at column C, row R
+        FILE: level N: COUNT cells hold a code from 7 to 9, which the editor draws as an
+                       empty cell; the first, at column C, row R, holds CODE
+      A wall is the wall tile (code 1); hidden bricks and solid ladders are not walls.
+      "First" is the first cell from the top, and from the left within a row.
+      A hen and the man are drawn one column wide and two rows high. A hen stands with its
+      feet in column X, row 28 - Y. The man's picture is drawn with its top-left at
+      (20 * cx - 20, 15 * cy - 15), where cx = STARTX * 19 / 156 + 1 and
+      cy = STARTY * 24 / 200 + 1, rounded to the nearest pixel (left, top); he stands in
+      the column of the pixel left + 10, the middle of his figure, with his feet in the row
+      of the pixel top + 29, its bottom (start 0, 0: column 1, row 2; start 78, 100:
+      column 11, row 14). A figure stands inside a wall when the cell of its feet or the
+      cell above it is a wall.
+      The lift's platforms run up and down columns E and E+1 between the top one, in row 1,
+      and the bottom one, in row 24; every wall in those two columns from row 1 to row 24
+      is crossed.
+      The findings are warnings: they do not change the exit status.
   normalize [--no-convert] IN OUT
       Reads IN as Load File does and, when it loads, writes it to OUT exactly as the
       editor's Save File would, then prints "OUT: written, COUNT levels, version VERSION".
       OUT is replaced only once it has been written in full. A rejected IN writes no OUT.
       A file with no carriage return in its first 30 bytes is read with its line feeds as
       line ends; with --no-convert such a file is rejected instead.
+  render FILE LEVEL OUT
+      Reads FILE as check does and draws level LEVEL as the editor's canvas shows it once
+      the level is drawn and its sprites painted (the lift, the man and the chickens),
+      into OUT: a PNG picture of 400 x 405 pixels, with the editor's own pictures.
+      Prints "OUT: written, level LEVEL of COUNT".
+  render FILE --sheet OUT
+      Draws every level of FILE at half size, four to a row, each with "Level N" under
+      it, into the PNG picture OUT. Prints "OUT: written, sheet of COUNT levels, version
+      VERSION".
   info FILE
       Prints the version, the level count and a table with one row per level: the number
       of walls, ladders, eggs, seed, hidden bricks (hidden) and solid ladders (solid), the
@@ -249,16 +378,18 @@ While a file is read, standard error gets one line for each thing the editor wou
   notice: TEXT       a notice that does not stop the reading, its text as the editor shows
                      it: "Invalid line: " and the header line (trimmed, in small letters),
                      or "Invalid 'numberpresent' variable!"
-  question: TEXT     the question asked about a file without carriage returns; check and
-                     info answer yes, normalize answers yes unless --no-convert is given
+  question: TEXT     the question asked about a file without carriage returns; check, info
+                     and render answer yes, normalize yes unless --no-convert is given
   rejected: REASON   the file was not loaded, and why
-A file that cannot be written is reported as "error: cannot write OUT: REASON".
+A file that cannot be written is reported as "error: cannot write OUT: REASON", a LEVEL
+that FILE does not hold as "error: level LEVEL is out of range: FILE has COUNT levels,
+version VERSION".
 
 Nothing but OUT is written: IN and every other file (temp.tmp included) stay as they were.
 
 Exit status:
   0  every file loaded (and OUT was written)
-  1  a file was rejected, or OUT could not be written
+  1  a file was rejected, LEVEL is not a level of FILE, or OUT could not be written
   2  usage error
 )";
 }

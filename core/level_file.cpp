@@ -4,9 +4,13 @@
 #include "paths.h"
 
 #include <cerrno>
+#include <charconv>
 #include <cstring>
+#include <algorithm>
+#include <array>
 #include <filesystem>
 #include <fstream>
+#include <memory>
 #include <system_error>
 
 namespace nestwright {
@@ -36,23 +40,122 @@ void append_header(std::string& out, const LevelSet& set, std::int16_t count, bo
     append_line(out, "% Created with Varno's level editor");
 }
 
-void append_block(std::string& out, const Level& level, int number) {
-    append_line(out, "");
-    append_line(out, "[" + number_text(number) + "]");
+// The most bytes one level block takes: 36 lines of at most 17 characters and 27 grid rows,
+// each with its CR LF.
+constexpr std::size_t kBlockBytesAtMost = 36 * 19 + 27 * 22;
+
+// A key or other text known when compiling, without its terminating zero.
+template <std::size_t N>
+char* put(char* out, const char (&text)[N]) {
+    std::memcpy(out, text, N - 1);
+    return out + (N - 1);
+}
+
+// The decimal text number_text gives a whole number, without its temporary string.
+// Nearly every number in a level file lies in 0..999 with a length that varies at random
+// from line to line; those are written without a branch on their length, which the
+// processor would mispredict. Up to three bytes are stored whatever the length: the buffer
+// always has room past the block.
+char* put_number(char* out, int value) {
+    if (value < 0 || value >= 1000) {
+        return std::to_chars(out, out + 12, value).ptr;
+    }
+    const char hundreds = static_cast<char>('0' + value / 100);
+    const char tens = static_cast<char>('0' + value / 10 % 10);
+    const char ones = static_cast<char>('0' + value % 10);
+    const int length = 1 + (value >= 10) + (value >= 100);
+    out[0] = length == 3 ? hundreds : length == 2 ? tens : ones;
+    out[1] = length == 3 ? tens : ones;
+    out[2] = ones;
+    return out + length;
+}
+
+// Two digits at least: "05" for 5.
+char* put_two_digits(char* out, std::uint8_t value) {
+    if (value >= 100) {
+        return put_number(out, value);
+    }
+    out[0] = static_cast<char>('0' + value / 10);
+    out[1] = static_cast<char>('0' + value % 10);
+    return out + 2;
+}
+
+char* put_eol(char* out) {
+    out[0] = '\r';
+    out[1] = '\n';
+    return out + 2;
+}
+
+// convertit's text, written in place.
+char* put_position(char* out, const ChickenPos& chicken) {
+    if (chicken.x == 0) {
+        *out = '0';
+        return out + 1;
+    }
+    out = put_two_digits(out, chicken.x);
+    *out++ = ',';
+    return put_two_digits(out, chicken.y);
+}
+
+// Writes the block of one level at `out`, which has room for kBlockBytesAtMost bytes, and
+// returns its end. Blocks are most of a file, so they are written straight into the buffer.
+char* put_block(char* out, const Level& level, int number) {
+    out = put_eol(out);
+    *out++ = '[';
+    out = put_number(out, number);
+    *out++ = ']';
+    out = put_eol(out);
+    // The rows as digits, eight cells at a time: a cell of 0..9 becomes its digit by adding
+    // '0' to its byte, and no byte carries into the next. A row is its first, middle and last
+    // eight cells, the last two overlapping. Each row is read from the level and written
+    // once; reading back digits just stored, at other offsets, stalls the processor. A cell
+    // of 10 or more, which no level the editor paints or reads has, sets a top bit in `wide`,
+    // and the rows are then written again with the last digit of each value.
+    static_assert(kColumns > 16 && kColumns <= 24);
+    constexpr std::uint64_t kEachByte = 0x0101010101010101;
+    std::uint64_t wide = 0;
+    const auto put_eight = [&wide](char* to, const TileCode* from) {
+        std::uint64_t lanes;
+        std::memcpy(&lanes, from, sizeof lanes);
+        wide |= lanes | (lanes + 0x76 * kEachByte);
+        lanes += '0' * kEachByte;
+        std::memcpy(to, &lanes, sizeof lanes);
+    };
+    char* const grid_text = out;
     for (const auto& row : level.grid) {
-        for (TileCode code : row) {
-            out += static_cast<char>('0' + code % 10);
+        put_eight(out, row.data());
+        put_eight(out + 8, row.data() + 8);
+        put_eight(out + kColumns - 8, row.data() + kColumns - 8);
+        out = put_eol(out + kColumns);
+    }
+    if ((wide & (0x80 * kEachByte)) != 0) {
+        out = grid_text;
+        for (const auto& row : level.grid) {
+            for (int c = 0; c < kColumns; ++c) {
+                out[c] = static_cast<char>('0' + row[c] % 10);
+            }
+            out = put_eol(out + kColumns);
         }
-        out += kEol;
     }
-    append_line(out, "");
-    append_line(out, "Elevator=" + number_text(static_cast<int>(level.elevator)));
+    out = put_eol(out);
+    out = put(out, "Elevator=");
+    out = put_eol(put_number(out, level.elevator));
     for (int k = 0; k < kChickens; ++k) {
-        append_line(out, "Swan" + std::to_string(k + 1) + "=" +
-                             convertit(level.chickens[k].x, level.chickens[k].y));
+        out = put(out, "Swan1=");
+        out[-2] = static_cast<char>('1' + k);
+        out = put_eol(put_position(out, level.chickens[k]));
     }
-    append_line(out, "StartX=" + number_text(static_cast<int>(level.start_x)));
-    append_line(out, "StartY=" + number_text(static_cast<int>(level.start_y)));
+    out = put(out, "StartX=");
+    out = put_eol(put_number(out, level.start_x));
+    out = put(out, "StartY=");
+    return put_eol(put_number(out, level.start_y));
+}
+
+void append_block(std::string& out, const Level& level, int number) {
+    const std::size_t used = out.size();
+    out.resize(used + kBlockBytesAtMost);
+    char* end = put_block(out.data() + used, level, number);
+    out.resize(static_cast<std::size_t>(end - out.data()));
 }
 
 void append_end(std::string& out) {
@@ -78,6 +181,17 @@ std::filesystem::path unused_temporary_beside(const std::filesystem::path& targe
             return candidate;
         }
     }
+}
+
+// A file without any write permission is marked read-only by its owner (on Windows, by its
+// read-only attribute): that is the user's protection, so it is not replaced, whoever saves.
+bool marked_read_only(const std::filesystem::path& target) {
+    using std::filesystem::perms;
+    std::error_code code;
+    const std::filesystem::file_status status = std::filesystem::status(target, code);
+    return !code && std::filesystem::is_regular_file(status) &&
+           (status.permissions() &
+            (perms::owner_write | perms::group_write | perms::others_write)) == perms::none;
 }
 
 } // namespace
@@ -110,7 +224,7 @@ DeconvertResult deconvert(std::string_view text) {
 
 std::string level_file_text(const LevelSet& set) {
     std::string out;
-    out.reserve(128 + set.levels.size() * 860);
+    out.reserve(128 + set.levels.size() * 760 + kBlockBytesAtMost);
     append_header(out, set, set.level_count(), false);
     for (std::size_t i = 0; i < set.levels.size(); ++i) {
         append_block(out, set.levels[i], static_cast<int>(i + 1));
@@ -128,8 +242,20 @@ std::string test_file_text(const LevelSet& set, std::int16_t level) {
     return out;
 }
 
-WriteResult write_file_replacing(const std::string& path, std::string_view bytes) {
+namespace {
+
+// Writes through `write_bytes(std::ofstream&)` to a temporary file beside `path` and puts it in
+// place of `path` only once every byte has been written and flushed.
+template <typename WriteBytes>
+WriteResult write_replacing(const std::string& path, WriteBytes&& write_bytes) {
+    // The system ends a name at a NUL: the bytes would go to the name before it.
+    if (path.find('\0') != std::string::npos) {
+        return {false, std::make_error_code(std::errc::invalid_argument).message()};
+    }
     const std::filesystem::path target = utf8_path(path);
+    if (marked_read_only(target)) {
+        return {false, std::make_error_code(std::errc::permission_denied).message()};
+    }
     const std::filesystem::path temporary = unused_temporary_beside(target);
     {
         errno = 0;
@@ -137,7 +263,7 @@ WriteResult write_file_replacing(const std::string& path, std::string_view bytes
         if (!out) {
             return {false, errno_reason()};
         }
-        out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+        write_bytes(out);
         out.flush();
         const bool written = static_cast<bool>(out);
         const std::string reason = written ? std::string() : errno_reason();
@@ -158,8 +284,46 @@ WriteResult write_file_replacing(const std::string& path, std::string_view bytes
     return {};
 }
 
+// The text of the whole set, written in pieces of about 1 MiB as it is made: pieces that
+// size the system takes in about the time of one large write, and one stays in the
+// processor's cache, where the text of a large set (up to 28 MB) made whole would not. The
+// piece is left uninitialised: every byte of it is written before it is used.
+void write_level_file_text(std::ofstream& out, const LevelSet& set) {
+    constexpr std::size_t kPieceBytes = 1024 * 1024;
+    const std::unique_ptr<char[]> piece(new char[kPieceBytes + kBlockBytesAtMost]);
+    const auto write_out = [&](const char* end) {
+        out.write(piece.get(), static_cast<std::streamsize>(end - piece.get()));
+        return static_cast<bool>(out);
+    };
+    std::string header;
+    append_header(header, set, set.level_count(), false);
+    out.write(header.data(), static_cast<std::streamsize>(header.size()));
+    char* end = piece.get();
+    for (std::size_t i = 0; i < set.levels.size() && out; ++i) {
+        end = put_block(end, set.levels[i], static_cast<int>(i + 1));
+        if (static_cast<std::size_t>(end - piece.get()) >= kPieceBytes) {
+            if (!write_out(end)) {
+                return;
+            }
+            end = piece.get();
+        }
+    }
+    std::string tail;
+    append_end(tail);
+    end = static_cast<char*>(std::memcpy(end, tail.data(), tail.size())) + tail.size();
+    write_out(end);
+}
+
+} // namespace
+
+WriteResult write_file_replacing(const std::string& path, std::string_view bytes) {
+    return write_replacing(path, [bytes](std::ofstream& out) {
+        out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+    });
+}
+
 WriteResult write_level_file(const std::string& name, const LevelSet& set) {
-    return write_file_replacing(name, level_file_text(set));
+    return write_replacing(name, [&set](std::ofstream& out) { write_level_file_text(out, set); });
 }
 
 WriteResult write_test_file(const LevelSet& set, std::int16_t level) {

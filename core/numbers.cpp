@@ -1,5 +1,6 @@
 #include "numbers.h"
 
+#include <algorithm>
 #include <array>
 #include <charconv>
 #include <cmath>
@@ -68,6 +69,35 @@ struct Scan {
     bool found = false; // at least one digit was read
 };
 
+// Whether a nonzero decimal number in from_chars form that does not fit a double is too large
+// rather than too small. The exponent's sign alone cannot tell: 0.000...1 has none, and
+// 1000...0e-1 is large. The power of ten of the first significant digit decides.
+bool beyond_largest(std::string_view canonical) {
+    const std::size_t e = std::min(canonical.find('e'), canonical.size());
+    std::string_view mantissa = canonical.substr(0, e);
+    if (mantissa.starts_with('-')) {
+        mantissa.remove_prefix(1);
+    }
+    const std::size_t point = std::min(mantissa.find('.'), mantissa.size());
+    const std::size_t first = std::min(mantissa.find_first_of("123456789"), mantissa.size());
+    const auto signed_size = [](std::size_t n) { return static_cast<long long>(n); };
+    long long power = first < point ? signed_size(point - first) - 1
+                                    : signed_size(point) - signed_size(first);
+
+    long long exponent = 0;
+    std::size_t i = e + 1;
+    const bool negative = i < canonical.size() && canonical[i] == '-';
+    if (i < canonical.size() && (canonical[i] == '-' || canonical[i] == '+')) {
+        ++i;
+    }
+    constexpr long long saturated = 1'000'000'000'000LL; // far beyond any text's digit count
+    for (; i < canonical.size() && exponent < saturated; ++i) {
+        exponent = exponent * 10 + (canonical[i] - '0');
+    }
+    power += negative ? -exponent : exponent;
+    return power > 0;
+}
+
 // Reads a number from the start of `text`, which holds no skipped characters.
 Scan scan_number(std::string_view text) {
     Scan scan;
@@ -134,16 +164,55 @@ Scan scan_number(std::string_view text) {
     const char* last = canonical.data() + canonical.size();
     const auto result = std::from_chars(first, last, value);
     if (result.ec == std::errc::result_out_of_range) {
-        // Too large or too small for a double: the exponent's sign tells which.
-        const bool tiny = canonical.find("e-") != std::string::npos;
+        // Too large or too small for a double.
         const bool negative = canonical.starts_with('-');
-        value = tiny ? 0.0 : std::numeric_limits<double>::infinity();
+        value = beyond_largest(canonical) ? std::numeric_limits<double>::infinity() : 0.0;
         if (negative) {
             value = -value;
         }
     }
     scan.value = value;
     return scan;
+}
+
+// The common case of leading_value: an optionally signed whole number of at most 15 digits
+// (exact in a double, so no rounding question) ended by a character that cannot go on a
+// number. Read straight from the text; anything else is left to the general scan.
+std::optional<double> short_whole_number(std::string_view text) {
+    std::size_t i = 0;
+    const auto skip = [&] {
+        while (i < text.size() && is_skipped(text[i])) {
+            ++i;
+        }
+    };
+    skip();
+    if (i < text.size() && text[i] == '&') {
+        return std::nullopt;
+    }
+    bool negative = false;
+    if (i < text.size() && (text[i] == '+' || text[i] == '-')) {
+        negative = text[i] == '-';
+        ++i;
+    }
+    long long whole = 0;
+    int digits = 0;
+    for (skip(); i < text.size() && is_digit(text[i]); skip()) {
+        if (++digits > 15) {
+            return std::nullopt;
+        }
+        whole = whole * 10 + (text[i++] - '0');
+    }
+    if (i < text.size()) {
+        const char next = text[i];
+        if (next == '.' || next == 'e' || next == 'E' || next == 'd' || next == 'D') {
+            return std::nullopt;
+        }
+    }
+    if (digits == 0) {
+        return 0.0;
+    }
+    const auto value = static_cast<double>(whole);
+    return negative ? -value : value;
 }
 
 } // namespace
@@ -169,6 +238,9 @@ std::string spaced_number_text(long long value) {
 }
 
 double leading_value(std::string_view text) {
+    if (const auto whole = short_whole_number(text)) {
+        return *whole;
+    }
     std::string compact;
     compact.reserve(text.size());
     for (char c : text) {

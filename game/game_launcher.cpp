@@ -16,7 +16,7 @@ bool is_windows_program(const QString& path) {
 
 } // namespace
 
-GameLaunch start_game(Host& host, const QString& game_folder) {
+GameLaunch start_game(Host& host, const QString& game_folder, GameFailureHandler on_early_failure) {
     GameLaunch launch;
     launch.program = QDir(game_folder).absoluteFilePath(kGameProgramName);
     const QFileInfo info(launch.program);
@@ -47,7 +47,13 @@ GameLaunch start_game(Host& host, const QString& game_folder) {
         return launch;
     }
 #endif
-    const StartResult result = host.start_program(program, arguments, game_folder);
+    EarlyFailureHandler on_failure;
+    if (on_early_failure) {
+        on_failure = [on_early_failure = std::move(on_early_failure),
+                      game = launch.program](const EarlyEnd& end) { on_early_failure(game, end); };
+    }
+    const StartResult result =
+        host.start_watched_program(program, arguments, game_folder, std::move(on_failure));
     launch.started = result.started;
     launch.error = result.error;
     return launch;

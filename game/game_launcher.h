@@ -3,6 +3,8 @@
 
 #include "host.h"
 
+#include <functional>
+
 namespace nestwright {
 
 inline const QString kGameProgramName = QStringLiteral("hatchrun.exe");
@@ -13,9 +15,14 @@ struct GameLaunch {
     QString error;   // why it did not start
 };
 
+// Told when the game ends with an error soon after its start: the game's full path and how
+// it ended.
+using GameFailureHandler = std::function<void(const QString& program, const EarlyEnd& end)>;
+
 // The game is started by its full path, never through a shell or the PATH, with the test
 // file and level 1 as its arguments and the game folder as its working folder. Elsewhere
 // than on Windows, a Windows program is handed to wine when wine is installed.
-GameLaunch start_game(Host& host, const QString& game_folder);
+GameLaunch start_game(Host& host, const QString& game_folder,
+                      GameFailureHandler on_early_failure = {});
 
 } // namespace nestwright

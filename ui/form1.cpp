@@ -20,6 +20,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QMouseEvent>
 #include <QMimeData>
 #include <QPushButton>
 #include <QTimer>
@@ -67,6 +68,9 @@ Form1::LoadStep Form1::load_step() {
     set_version_x100(m_set, 102.0f);
     draw_it();
     show_files();
+    // Without this the first control that takes the Tab focus, the file list, would get
+    // it on showing: widened, and with no focus change left to refresh it on the first click.
+    Picture1->setFocus(Qt::OtherFocusReason);
     show();
     return LoadStep::shown;
 }
@@ -82,7 +86,11 @@ void Form1::closeEvent(QCloseEvent* event) {
 
 void Form1::mousePressEvent(QMouseEvent* event) {
     QWidget::mousePressEvent(event);
-    background_click();
+    // Presses that a control passed up unhandled (Frame6, Label3, Label6) are no click on
+    // the bare background.
+    if (!childAt(event->position().toPoint())) {
+        background_click();
+    }
 }
 
 void Form1::background_click() {
@@ -100,13 +108,20 @@ bool moves_within_window(const QEvent* event) {
 
 bool Form1::eventFilter(QObject* watched, QEvent* event) {
     switch (event->type()) {
-    case QEvent::MouseButtonPress:
-        if (watched == Frame1 || watched == Frame2 || watched == Frame3 || watched == Frame4 ||
-            watched == Frame5 || watched == Label1 || watched == Label2 || watched == Label4 ||
-            watched == Label5) {
+    case QEvent::MouseButtonPress: {
+        // A frame reacts to a press on itself only, not to one passed up by a label in it.
+        const auto* pressed = qobject_cast<const QWidget*>(watched);
+        const bool on_frame_itself =
+            pressed &&
+            !pressed->childAt(static_cast<QMouseEvent*>(event)->position().toPoint());
+        if (((watched == Frame1 || watched == Frame2 || watched == Frame3 || watched == Frame4 ||
+              watched == Frame5) &&
+             on_frame_itself) ||
+            watched == Label1 || watched == Label2 || watched == Label4 || watched == Label5) {
             background_click();
         }
         break;
+    }
     case QEvent::KeyPress:
         if (watched == Picture1 && Picture1_KeyDown(*static_cast<QKeyEvent*>(event))) {
             return true;

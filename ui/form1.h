@@ -24,6 +24,7 @@ class QUndoStack;
 namespace nestwright {
 
 class ClickablePicture;
+struct EarlyEnd;
 class Host;
 class LevelCanvas;
 class ToolOption;
@@ -132,6 +133,8 @@ class Form1 : public QWidget, private HistoryTarget {
     void Command8_Click(); // Test Level
     void load_file(const QString& name);
     void install_set(LevelSet set);
+    // The game started by Test Level ended with an error at once.
+    void game_ended_early(const QString& program, const EarlyEnd& end);
 
     // The undo history (form1_history.cpp). A step records the level shown before and after
     // one change the user made; steps opened while one is open join it.

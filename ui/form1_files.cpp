@@ -12,8 +12,13 @@
 #include <QFileInfo>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QPointer>
 #include <QTimer>
 #include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <string_view>
+#include <vector>
 
 namespace nestwright {
 
@@ -43,13 +48,90 @@ class WindowPrompts final : public ReaderPrompts {
     QWidget* m_parent;
 };
 
-bool starts_as_level_file(const QString& name) {
-    QFile file(name);
-    if (!file.open(QIODevice::ReadOnly)) {
+// The list is rebuilt at every focus gain, and with thousands of files the work per file
+// is what counts: the listing and the test below take the standard library's direct way to
+// the system, where QDir builds a file information object per entry and QFile asks for the
+// file's status twice on each open.
+
+bool has_text_suffix(const std::filesystem::path::string_type& name) {
+    constexpr std::string_view suffix = ".txt";
+    if (name.size() < suffix.size()) {
         return false;
     }
-    return file.read(8).toLower() == "[levels]";
+    for (std::size_t i = 0; i < suffix.size(); ++i) {
+        const auto c = name[name.size() - suffix.size() + i];
+        const auto lower = (c >= 'A' && c <= 'Z') ? c - 'A' + 'a' : c;
+        if (lower != suffix[i]) {
+            return false;
+        }
+    }
+    return true;
 }
+
+QString file_name_text(const std::filesystem::path::string_type& name) {
+#ifdef _WIN32
+    return QString::fromStdWString(name);
+#else
+    return QFile::decodeName(QByteArray(name.data(), static_cast<qsizetype>(name.size())));
+#endif
+}
+
+// The file a listed name stands for, as Qt's file classes open it. A name that does not
+// survive decoding opens nothing, and a name starting with ':' is a resource path to them:
+// neither is listed.
+std::filesystem::path file_of(const QString& name) {
+    if (name.startsWith(QLatin1Char(':'))) {
+        return {};
+    }
+#ifdef _WIN32
+    return std::filesystem::path(name.toStdWString());
+#else
+    return std::filesystem::path(QFile::encodeName(name).toStdString());
+#endif
+}
+
+// The names of the "*.txt" entries of the working folder that QDir lists as Files | Hidden:
+// files and links to files, hidden or not, the suffix in any case. A folder that cannot be
+// read lists nothing.
+std::vector<std::filesystem::path::string_type> text_files_here() {
+    std::vector<std::filesystem::path::string_type> names;
+    std::error_code error;
+    for (std::filesystem::directory_iterator entry(".", error), end; !error && entry != end;
+         entry.increment(error)) {
+        auto name = entry->path().filename().native();
+        std::error_code ignored;
+        if (has_text_suffix(name) && entry->is_regular_file(ignored)) {
+            names.push_back(std::move(name));
+        }
+    }
+    return names;
+}
+
+// Tells level files by their first 8 bytes. One unbuffered stream serves every file, so that
+// each test costs its open, one read of 8 bytes and its close.
+class LevelFileTest {
+  public:
+    LevelFileTest() { m_file.rdbuf()->pubsetbuf(nullptr, 0); }
+
+    bool operator()(const std::filesystem::path& file) {
+        if (file.empty()) {
+            return false;
+        }
+        m_file.clear();
+        m_file.open(file, std::ios::binary);
+        if (!m_file) {
+            return false;
+        }
+        char head[8];
+        m_file.read(head, sizeof head);
+        const bool whole = m_file.gcount() == static_cast<std::streamsize>(sizeof head);
+        m_file.close();
+        return whole && QByteArray::fromRawData(head, sizeof head).toLower() == "[levels]";
+    }
+
+  private:
+    std::ifstream m_file;
+};
 
 const QString kSaveErrorTitle = QStringLiteral("Error! Can't create file!");
 
@@ -59,10 +141,11 @@ void Form1::show_files() {
     QFile::remove(QString::fromLatin1(kTestFileName)); // a test file still in use stays
     List1->clear();
     QStringList names;
-    const QStringList candidates =
-        QDir::current().entryList({QStringLiteral("*.txt")}, QDir::Files | QDir::Hidden);
-    for (const QString& name : candidates) {
-        if (name.toLower() != QLatin1String(kTestFileName) && starts_as_level_file(name)) {
+    LevelFileTest starts_as_level_file;
+    for (const auto& file : text_files_here()) {
+        const QString name = file_name_text(file);
+        if (name.toLower() != QLatin1String(kTestFileName) &&
+            starts_as_level_file(file_of(name))) {
             names.append(name);
         }
     }
@@ -157,7 +240,14 @@ void Form1::Command8_Click() {
         return;
     }
     m_host.beep();
-    const GameLaunch launch = start_game(m_host, QDir::currentPath());
+    // The window may be gone by the time the game ends.
+    const GameLaunch launch =
+        start_game(m_host, QDir::currentPath(),
+                   [window = QPointer<Form1>(this)](const QString& program, const EarlyEnd& end) {
+                       if (window) {
+                           window->game_ended_early(program, end);
+                       }
+                   });
     if (!launch.started) {
         message(QStringLiteral("The game %1 could not be started:\r\n%2")
                     .arg(QDir::toNativeSeparators(launch.program), launch.error),
@@ -165,6 +255,17 @@ void Form1::Command8_Click() {
         return;
     }
     m_host.minimise(this);
+}
+
+void Form1::game_ended_early(const QString& program, const EarlyEnd& end) {
+    // Nobody played: the editor comes back with the reason.
+    m_host.restore(this);
+    const QString how = end.crashed
+                            ? QStringLiteral("It crashed.")
+                            : QStringLiteral("It ended with exit code %1.").arg(end.exit_code);
+    message(QStringLiteral("The game %1 stopped as soon as it was started.\r\n%2")
+                .arg(QDir::toNativeSeparators(program), how),
+            QStringLiteral("Unable to start Hatchrun"));
 }
 
 } // namespace nestwright

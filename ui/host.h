@@ -4,8 +4,8 @@
 
 #include <QString>
 #include <QStringList>
-
-class QWidget;
+#include <QWidget>
+#include <functional>
 
 namespace nestwright {
 
@@ -16,6 +16,13 @@ struct StartResult {
     bool started = false;
     QString error; // the system's reason when not started
 };
+
+// How a started program ended, told when it ended with an error soon after its start.
+struct EarlyEnd {
+    int exit_code = 0;
+    bool crashed = false;
+};
+using EarlyFailureHandler = std::function<void(const EarlyEnd&)>;
 
 class Host {
   public:
@@ -33,7 +40,18 @@ class Host {
     // Starts a program without waiting for it.
     virtual StartResult start_program(const QString& program, const QStringList& arguments,
                                       const QString& working_folder) = 0;
+    // Starts a program as start_program does and watches it for a moment: when it ends with
+    // an error (a crash or a non-zero exit code) within that moment, `on_early_failure` is
+    // called from the event loop. A host that cannot watch a program just starts it.
+    virtual StartResult start_watched_program(const QString& program, const QStringList& arguments,
+                                              const QString& working_folder,
+                                              EarlyFailureHandler on_early_failure) {
+        (void)on_early_failure;
+        return start_program(program, arguments, working_folder);
+    }
     virtual void minimise(QWidget* window) = 0;
+    // Brings a minimised window back.
+    virtual void restore(QWidget* window) { window->showNormal(); }
 };
 
 // The application title stands in for an empty title.

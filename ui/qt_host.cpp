@@ -1,6 +1,7 @@
 #include "qt_host.h"
 
 #include <QApplication>
+#include <QElapsedTimer>
 #include <QInputDialog>
 #include <QMessageBox>
 #include <QProcess>
@@ -52,6 +53,40 @@ StartResult QtHost::start_program(const QString& program, const QStringList& arg
     if (!process.startDetached()) {
         return {false, process.errorString()};
     }
+    return {true, {}};
+}
+
+StartResult QtHost::start_watched_program(const QString& program, const QStringList& arguments,
+                                          const QString& working_folder,
+                                          EarlyFailureHandler on_early_failure) {
+    // Deleting a QProcess kills its program, and the game must be free to outlive the
+    // editor: the object has no parent and is deleted only once its program has ended.
+    auto* process = new QProcess;
+    process->setProgram(program);
+    process->setArguments(arguments);
+    process->setWorkingDirectory(working_folder);
+    // The game talks to the terminal the editor was started from, as a detached one would.
+    process->setProcessChannelMode(QProcess::ForwardedChannels);
+    process->setInputChannelMode(QProcess::ForwardedInputChannel);
+    process->start();
+    if (!process->waitForStarted()) {
+        const QString error = process->errorString();
+        delete process;
+        return {false, error};
+    }
+    QElapsedTimer since_start;
+    since_start.start();
+    QObject::connect(process, &QProcess::finished, process,
+                     [process, since_start, watch = m_watch_milliseconds,
+                      on_early_failure = std::move(on_early_failure)](int exit_code,
+                                                                      QProcess::ExitStatus status) {
+                         const bool crashed = status == QProcess::CrashExit;
+                         if ((crashed || exit_code != 0) && !since_start.hasExpired(watch) &&
+                             on_early_failure) {
+                             on_early_failure({exit_code, crashed});
+                         }
+                         process->deleteLater();
+                     });
     return {true, {}};
 }
 

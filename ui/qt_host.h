@@ -7,6 +7,11 @@ namespace nestwright {
 
 class QtHost final : public Host {
   public:
+    // How long a started game is watched for an early failure.
+    static constexpr int kDefaultWatchMilliseconds = 2000;
+    explicit QtHost(int watch_milliseconds = kDefaultWatchMilliseconds)
+        : m_watch_milliseconds(watch_milliseconds) {}
+
     void show_message(QWidget* parent, const QString& text, const QString& title,
                       const QString& detail) override;
     bool ask_yes_no(QWidget* parent, const QString& text, const QString& title) override;
@@ -15,7 +20,13 @@ class QtHost final : public Host {
     void beep() override;
     StartResult start_program(const QString& program, const QStringList& arguments,
                               const QString& working_folder) override;
+    StartResult start_watched_program(const QString& program, const QStringList& arguments,
+                                      const QString& working_folder,
+                                      EarlyFailureHandler on_early_failure) override;
     void minimise(QWidget* window) override;
+
+  private:
+    int m_watch_milliseconds;
 };
 
 } // namespace nestwright

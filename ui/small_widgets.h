@@ -29,6 +29,8 @@ class ToolOption : public QRadioButton {
 
   protected:
     void nextCheckState() override;
+    // The button has no caption: a click anywhere on it chooses it, not only on the dot.
+    bool hitButton(const QPoint& pos) const override { return rect().contains(pos); }
 
   private:
     std::function<void()> m_before_choice;

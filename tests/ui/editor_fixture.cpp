@@ -1,12 +1,17 @@
 #include "editor_fixture.h"
 
 #include "level_canvas.h"
+#include "level_drawing.h"
+#include "level_file.h"
 
 #include <QApplication>
 #include <QFile>
+#include <QLabel>
+#include <QListWidget>
 #include <QMouseEvent>
 #include <QPushButton>
 #include <QTest>
+#include <QTimer>
 
 namespace nestwright::testing {
 
@@ -48,6 +53,9 @@ Form1* EditorFixture::start_editor() {
     if (!QFile::exists(QDir(start_folder()).filePath(QStringLiteral("hatchrun.txt")))) {
         write_game_folder_file(game_folder().toLocal8Bit() + "\r\n");
     }
+    // The editor starts in its start folder, also when an earlier start left the game folder
+    // as the working folder.
+    QDir::setCurrent(start_folder());
     startup = std::make_unique<Startup>(host);
     startup->open_main_window();
     return startup->main_window();
@@ -78,7 +86,12 @@ void EditorFixture::paste_into(QLineEdit* field, const QString& text) {
 }
 
 void EditorFixture::focus(QWidget* widget) {
-    editor().activateWindow();
+    // Focus set while the window is still inactive arrives later as a window activation,
+    // which the window's focus handlers rightly ignore: activate it first.
+    if (QApplication::activeWindow() != &editor()) {
+        editor().activateWindow();
+        EXPECT_TRUE(QTest::qWaitForWindowActive(&editor()));
+    }
     widget->setFocus(Qt::MouseFocusReason);
     QApplication::processEvents();
 }
@@ -100,6 +113,84 @@ void EditorFixture::move_canvas(Qt::MouseButtons buttons, int x, int y) {
     QMouseEvent move(QEvent::MouseMove, local, editor().Picture1->mapToGlobal(local),
                      Qt::NoButton, buttons, Qt::NoModifier);
     QApplication::sendEvent(editor().Picture1, &move);
+}
+
+void EditorFixture::load_game_file(const QString& name) {
+    QListWidget* list = editor().List1;
+    editor().show_files();
+    const QList<QListWidgetItem*> found = list->findItems(name, Qt::MatchExactly);
+    ASSERT_EQ(found.size(), 1) << name.toStdString() << " is not listed";
+    list->setCurrentItem(found.front());
+    click("Command1");
+}
+
+WindowSnapshot EditorFixture::snapshot() {
+    Form1& form = editor();
+    WindowSnapshot shot;
+    shot.set = form.level_set();
+    shot.current_level = form.current_level;
+    shot.set_loaded = form.set_loaded;
+    shot.timer_active = form.Timer1->isActive();
+    for (const QLabel* label : form.findChildren<QLabel*>()) {
+        shot.texts.insert(label->objectName(), label->text());
+    }
+    for (const QLineEdit* field : form.findChildren<QLineEdit*>()) {
+        shot.texts.insert(field->objectName(), field->text());
+        shot.enabled.insert(field->objectName(), field->isEnabled());
+    }
+    for (const QPushButton* button : form.findChildren<QPushButton*>()) {
+        shot.enabled.insert(button->objectName(), button->isEnabled());
+    }
+    shot.canvas = canvas_with_sprites();
+    return shot;
+}
+
+void EditorFixture::expect_unchanged(const WindowSnapshot& before) {
+    const WindowSnapshot now = snapshot();
+    EXPECT_TRUE(now.set == before.set) << "the level set changed";
+    EXPECT_EQ(now.current_level, before.current_level);
+    EXPECT_EQ(now.set_loaded, before.set_loaded);
+    EXPECT_EQ(now.timer_active, before.timer_active);
+    EXPECT_EQ(now.texts, before.texts);
+    EXPECT_EQ(now.enabled, before.enabled);
+    EXPECT_TRUE(now.canvas == before.canvas) << "the canvas changed";
+}
+
+QImage EditorFixture::canvas_with_sprites() {
+    editor().extra_blobs();
+    return editor().Picture1->image();
+}
+
+QImage EditorFixture::drawn_level(const Level& level) {
+    QImage image(kDrawingWidth, kDrawingHeight, QImage::Format_ARGB32_Premultiplied);
+    paint_grid(image, Pictures::built_in(), level);
+    paint_sprites(image, Pictures::built_in(), level);
+    return image;
+}
+
+LevelSet EditorFixture::numbered_set(int count, int seed) {
+    LevelSet set;
+    set.levels.resize(static_cast<std::size_t>(count));
+    for (int k = 1; k <= count; ++k) {
+        Level& level = set.level(k);
+        const int n = k + 7 * seed;
+        for (int column = 1; column <= kColumns; ++column) {
+            level.grid[kRows - 1][column - 1] = tile::wall;
+        }
+        level.grid[n % 26][n % 20] = static_cast<TileCode>(n % 6 + 1);
+        level.grid[(n + 5) % 26][(n + 3) % 20] = tile::egg;
+        level.elevator = static_cast<std::uint8_t>(n % 19 + 1);
+        level.start_x = static_cast<std::int16_t>(n % 150 + 1);
+        level.start_y = static_cast<std::int16_t>(n % 200 + 1);
+        level.chickens[0] = {static_cast<std::uint8_t>(n % 20 + 1),
+                             static_cast<std::uint8_t>(n % 27 + 1)};
+        level.chickens[3] = {7, static_cast<std::uint8_t>(n % 25 + 2)};
+    }
+    return set;
+}
+
+void EditorFixture::write_level_set(const QString& name, const LevelSet& set) {
+    write_game_file(name, QByteArray::fromStdString(level_file_text(set)));
 }
 
 } // namespace nestwright::testing

@@ -9,12 +9,61 @@
 #include <QAbstractButton>
 #include <QByteArray>
 #include <QDir>
+#include <QImage>
 #include <QLineEdit>
+#include <QMap>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 #include <memory>
 
+#ifdef Q_OS_UNIX
+#include <csignal>
+#include <sys/resource.h>
+#endif
+
+// Lets GoogleTest print the texts it compares.
+inline void PrintTo(const QString& text, std::ostream* out) {
+    *out << '"' << text.toStdString() << '"';
+}
+
 namespace nestwright::testing {
+
+// What a command may change in the window: the model, the editor state, every label's and
+// text field's text, which controls are enabled, and the canvas image.
+struct WindowSnapshot {
+    LevelSet set;
+    int current_level = 0;
+    bool set_loaded = false;
+    bool timer_active = false;
+    QMap<QString, QString> texts;
+    QMap<QString, bool> enabled;
+    QImage canvas;
+};
+
+#ifdef Q_OS_UNIX
+// Limits the size of every file this process writes, as a full disk would, for as long as
+// it lives. Root is bound by the limit too.
+class FileSizeLimit {
+  public:
+    explicit FileSizeLimit(rlim_t bytes) {
+        getrlimit(RLIMIT_FSIZE, &m_saved);
+        m_saved_handler = std::signal(SIGXFSZ, SIG_IGN); // report EFBIG instead of dying
+        rlimit limit = m_saved;
+        limit.rlim_cur = bytes;
+        setrlimit(RLIMIT_FSIZE, &limit);
+    }
+    ~FileSizeLimit() {
+        setrlimit(RLIMIT_FSIZE, &m_saved);
+        std::signal(SIGXFSZ, m_saved_handler);
+    }
+    FileSizeLimit(const FileSizeLimit&) = delete;
+    FileSizeLimit& operator=(const FileSizeLimit&) = delete;
+
+  private:
+    rlimit m_saved{};
+    void (*m_saved_handler)(int) = nullptr;
+};
+#endif
 
 class EditorFixture : public ::testing::Test {
   protected:
@@ -60,6 +109,23 @@ class EditorFixture : public ::testing::Test {
 
     RecordingHost host;
     std::unique_ptr<Startup> startup;
+
+    // Rebuilds List1 as its focus does, selects `name` and presses Load File.
+    void load_game_file(const QString& name);
+    // The state of the window. The sprites are painted over the canvas first, so that a
+    // tick of Timer1 between two snapshots makes no difference.
+    WindowSnapshot snapshot();
+    // Expects the window to be exactly as it was in `before`.
+    void expect_unchanged(const WindowSnapshot& before);
+    // The canvas image, with the sprites painted over it as the next tick would.
+    QImage canvas_with_sprites();
+    // How the canvas shows `level` once its sprites are painted.
+    static QImage drawn_level(const Level& level);
+    // A set of `count` levels that differ from each other, from a fresh level and, for
+    // another `seed`, from the levels of that set: tiles, elevator, start and chickens.
+    static LevelSet numbered_set(int count, int seed = 0);
+    // Writes `set` into the game folder as a level file.
+    void write_level_set(const QString& name, const LevelSet& set);
 
   private:
     QTemporaryDir m_root;

@@ -6,11 +6,11 @@ namespace nestwright::testing {
 
 void RecordingHost::show_message(QWidget*, const QString& text, const QString& title,
                                  const QString& detail) {
-    calls.push_back({HostCall::Kind::message, text, title, detail, {}});
+    record({HostCall::Kind::message, text, title, detail, {}});
 }
 
 bool RecordingHost::ask_yes_no(QWidget*, const QString& text, const QString& title) {
-    calls.push_back({HostCall::Kind::question, text, title, {}, {}});
+    record({HostCall::Kind::question, text, title, {}, {}});
     if (yes_no_answers.empty()) {
         return default_yes;
     }
@@ -21,7 +21,7 @@ bool RecordingHost::ask_yes_no(QWidget*, const QString& text, const QString& tit
 
 QString RecordingHost::prompt(QWidget*, const QString& text, const QString& title,
                               const QString& default_answer) {
-    calls.push_back({HostCall::Kind::prompt, text, title, default_answer, {}});
+    record({HostCall::Kind::prompt, text, title, default_answer, {}});
     if (prompt_answers.empty()) {
         return {};
     }
@@ -30,16 +30,26 @@ QString RecordingHost::prompt(QWidget*, const QString& text, const QString& titl
     return answer;
 }
 
-void RecordingHost::beep() { calls.push_back({HostCall::Kind::beep, {}, {}, {}, {}}); }
+void RecordingHost::beep() { record({HostCall::Kind::beep, {}, {}, {}, {}}); }
 
 StartResult RecordingHost::start_program(const QString& program, const QStringList& arguments,
                                          const QString& working_folder) {
-    calls.push_back({HostCall::Kind::start, program, {}, working_folder, arguments});
+    record({HostCall::Kind::start, program, {}, working_folder, arguments});
+    if (start_through) {
+        return start_through->start_program(program, arguments, working_folder);
+    }
     return start_result;
 }
 
 void RecordingHost::minimise(QWidget*) {
-    calls.push_back({HostCall::Kind::minimise, {}, {}, {}, {}});
+    record({HostCall::Kind::minimise, {}, {}, {}, {}});
+}
+
+void RecordingHost::record(HostCall call) {
+    calls.push_back(std::move(call));
+    if (on_call) {
+        on_call(calls.back());
+    }
 }
 
 std::vector<HostCall> RecordingHost::of_kind(HostCall::Kind kind) const {

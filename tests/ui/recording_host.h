@@ -7,6 +7,7 @@
 #include <QString>
 #include <QStringList>
 #include <deque>
+#include <functional>
 #include <vector>
 
 namespace nestwright::testing {
@@ -29,6 +30,10 @@ class RecordingHost final : public Host {
     bool default_yes = true;
     // What a program start reports.
     StartResult start_result{true, {}};
+    // When set, program starts are recorded and then really made through this host.
+    Host* start_through = nullptr;
+    // Called after each call is recorded, while the window waits for its answer.
+    std::function<void(const HostCall&)> on_call;
 
     std::vector<HostCall> calls;
 
@@ -50,6 +55,9 @@ class RecordingHost final : public Host {
     // The kinds of all calls so far, for checking their order.
     std::vector<HostCall::Kind> kinds() const;
     void clear() { calls.clear(); }
+
+  private:
+    void record(HostCall call);
 };
 
 } // namespace nestwright::testing

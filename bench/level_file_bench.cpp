@@ -1,0 +1,171 @@
+// Reading and writing level files, each against the plain work on the same bytes: reading
+// them into memory and splitting them into lines, or writing them out as they are.
+#include "level_file.h"
+#include "level_file_reader.h"
+#include "sample_levels.h"
+
+#include <benchmark/benchmark.h>
+#include <cstdio>
+#include <cstring>
+#include <map>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace nestwright::bench {
+namespace {
+
+// The level files of every size measured, written once per run.
+class Inputs {
+  public:
+    static Inputs& get() {
+        static Inputs inputs;
+        return inputs;
+    }
+
+    const LevelSet& set(int count) {
+        auto found = m_sets.find(count);
+        if (found == m_sets.end()) {
+            found = m_sets.emplace(count, sample_set(count)).first;
+        }
+        return found->second;
+    }
+    const std::string& bytes(int count) {
+        auto found = m_bytes.find(count);
+        if (found == m_bytes.end()) {
+            found = m_bytes.emplace(count, level_file_text(set(count))).first;
+        }
+        return found->second;
+    }
+    // A level file of `count` levels, ready to be read.
+    std::string file(int count) {
+        const auto path = m_folder / ("levels" + std::to_string(count) + ".txt");
+        if (!std::filesystem::exists(path)) {
+            write_bytes(path, bytes(count));
+        }
+        return path.string();
+    }
+    // Where a write goes; nothing is there when a measured write begins.
+    std::string target() const { return (m_folder / "written.txt").string(); }
+
+  private:
+    Inputs() : m_folder("level-files") {}
+    ScratchFolder m_folder;
+    std::map<int, LevelSet> m_sets;
+    std::map<int, std::string> m_bytes;
+};
+
+void read_level_file_bench(benchmark::State& state) {
+    const int count = static_cast<int>(state.range(0));
+    const std::string file = Inputs::get().file(count);
+    SilentPrompts prompts;
+    for (auto _ : state) {
+        ReadOutcome outcome = read_level_file(file, prompts);
+        if (!outcome.loaded || outcome.set.level_count() != count) {
+            state.SkipWithError("the level file was not read back");
+            break;
+        }
+        benchmark::DoNotOptimize(outcome);
+    }
+    state.counters["levels"] = count;
+}
+
+// The least a reader must do: bring the bytes into memory and find where each line ends.
+void read_and_split_bench(benchmark::State& state) {
+    const int count = static_cast<int>(state.range(0));
+    const std::string file = Inputs::get().file(count);
+    for (auto _ : state) {
+        std::string bytes(static_cast<std::size_t>(std::filesystem::file_size(file)), '\0');
+        std::FILE* in = std::fopen(file.c_str(), "rb");
+        const std::size_t got = in ? std::fread(bytes.data(), 1, bytes.size(), in) : 0;
+        if (in) {
+            std::fclose(in);
+        }
+        std::vector<std::string_view> lines;
+        const char* pos = bytes.data();
+        const char* end = bytes.data() + got;
+        while (pos < end) {
+            const void* cr = std::memchr(pos, '\r', static_cast<std::size_t>(end - pos));
+            const char* line_end = cr ? static_cast<const char*>(cr) : end;
+            lines.emplace_back(pos, static_cast<std::size_t>(line_end - pos));
+            pos = line_end + 1;
+        }
+        benchmark::DoNotOptimize(lines.data());
+        benchmark::ClobberMemory();
+    }
+    state.counters["levels"] = count;
+}
+
+void remove_target(const std::string& target) {
+    std::error_code ignored;
+    std::filesystem::remove(target, ignored);
+}
+
+void write_level_file_bench(benchmark::State& state) {
+    const int count = static_cast<int>(state.range(0));
+    const LevelSet& set = Inputs::get().set(count);
+    const std::string target = Inputs::get().target();
+    remove_target(target);
+    for (auto _ : state) {
+        if (!write_level_file(target, set)) {
+            state.SkipWithError("the level file could not be written");
+            break;
+        }
+        state.PauseTiming();
+        remove_target(target);
+        state.ResumeTiming();
+    }
+    state.counters["levels"] = count;
+}
+
+// The least a writer must do: put bytes made beforehand into a new file.
+void write_bytes_bench(benchmark::State& state) {
+    const int count = static_cast<int>(state.range(0));
+    const std::string& bytes = Inputs::get().bytes(count);
+    const std::string target = Inputs::get().target();
+    remove_target(target);
+    for (auto _ : state) {
+        std::FILE* out = std::fopen(target.c_str(), "wb");
+        if (!out || std::fwrite(bytes.data(), 1, bytes.size(), out) != bytes.size()) {
+            state.SkipWithError("the bytes could not be written");
+            break;
+        }
+        std::fclose(out);
+        state.PauseTiming();
+        remove_target(target);
+        state.ResumeTiming();
+    }
+    state.counters["levels"] = count;
+}
+
+BENCHMARK(read_level_file_bench)
+    ->Name("read_level_file")
+    ->Arg(1)
+    ->Arg(100)
+    ->Arg(1000)
+    ->Arg(32767)
+    ->Unit(benchmark::kMicrosecond)
+    ->UseRealTime();
+BENCHMARK(read_and_split_bench)
+    ->Name("baseline_read_split")
+    ->Arg(1000)
+    ->Unit(benchmark::kMicrosecond)
+    ->UseRealTime();
+BENCHMARK(write_level_file_bench)
+    ->Name("write_level_file")
+    ->Arg(1)
+    ->Arg(100)
+    ->Arg(1000)
+    ->Arg(32767)
+    ->Unit(benchmark::kMicrosecond)
+    ->UseRealTime();
+BENCHMARK(write_bytes_bench)
+    ->Name("baseline_write_bytes")
+    ->Arg(1000)
+    ->Unit(benchmark::kMicrosecond)
+    ->UseRealTime();
+
+} // namespace
+} // namespace nestwright::bench
+
+BENCHMARK_MAIN();

@@ -1,0 +1,153 @@
+// Whole programs: the editor's start-up and its memory with a level set loaded, against a
+// bare Qt program that shows one empty window. Every program runs offscreen.
+#include "editor_session.h"
+#include "level_file.h"
+#include "sample_levels.h"
+
+#include <QCoreApplication>
+#include <QProcess>
+#include <QProcessEnvironment>
+#include <benchmark/benchmark.h>
+#include <algorithm>
+#include <memory>
+
+namespace nestwright::bench {
+namespace {
+
+constexpr int kGameFolderSize = 100;
+const QString kLoadedFile = QStringLiteral("level00.txt"); // the 1000-level set
+
+// A start folder with hatchrun.txt and a game folder of 100 "*.txt" files, half of them
+// level files; level00.txt holds 1000 levels.
+class Folders {
+  public:
+    static Folders& get() {
+        static Folders folders;
+        return folders;
+    }
+    QString start_folder() const { return QString::fromStdString(m_start.string()); }
+
+  private:
+    Folders() : m_scratch("processes"), m_start(m_scratch / "start") {
+        const auto game = m_scratch / "game";
+        std::filesystem::create_directories(m_start);
+        std::filesystem::create_directories(game);
+        write_game_folder_file(m_start, game);
+        const std::string small_set = level_file_text(sample_set(3));
+        write_bytes(game / "level00.txt", level_file_text(sample_set(1000)));
+        for (int k = 0; k < kGameFolderSize / 2; ++k) {
+            std::string number = std::to_string(k);
+            if (k < 10) {
+                number.insert(number.begin(), '0');
+            }
+            if (k > 0) {
+                write_bytes(game / ("level" + number + ".txt"), small_set);
+            }
+            write_bytes(game / ("notes" + number + ".txt"), "Level ideas.\r\n");
+        }
+    }
+    ScratchFolder m_scratch;
+    std::filesystem::path m_start;
+};
+
+struct Run {
+    bool ok = false;
+    QByteArray output;
+};
+
+Run run_program(const QString& program, const QStringList& arguments, bool report_memory) {
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    environment.insert(QStringLiteral("NESTWRIGHT_EXIT_WHEN_SHOWN"), QStringLiteral("1"));
+    if (report_memory) {
+        environment.insert(QStringLiteral("NESTWRIGHT_REPORT_PEAK_MEMORY"), QStringLiteral("1"));
+    }
+    QProcess process;
+    process.setProcessEnvironment(environment);
+    process.setWorkingDirectory(Folders::get().start_folder());
+    process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    process.start(program, arguments);
+    const bool finished = process.waitForFinished(60000);
+    Run run;
+    run.output = process.readAllStandardOutput();
+    run.ok = finished && process.exitStatus() == QProcess::NormalExit && process.exitCode() == 0;
+    return run;
+}
+
+void time_program(benchmark::State& state, const QString& program) {
+    Folders::get();
+    for (auto _ : state) {
+        if (!run_program(program, {}, false).ok) {
+            state.SkipWithError("the program did not show its window and end");
+            break;
+        }
+    }
+}
+
+void editor_start_bench(benchmark::State& state) {
+    time_program(state, QStringLiteral(NESTWRIGHT_EDITOR_PROGRAM));
+}
+
+void bare_window_start_bench(benchmark::State& state) {
+    time_program(state, QStringLiteral(NESTWRIGHT_BARE_WINDOW_PROGRAM));
+}
+
+void measure_memory(benchmark::State& state, const QString& program,
+                    const QStringList& arguments) {
+    Folders::get();
+    long long peak = 0;
+    for (auto _ : state) {
+        const Run run = run_program(program, arguments, true);
+        const QByteArray key = "peak_resident_bytes=";
+        const qsizetype at = run.output.indexOf(key);
+        if (!run.ok || at < 0) {
+            state.SkipWithError("the program did not report its peak resident size");
+            break;
+        }
+        const QByteArray rest = run.output.mid(at + key.size()).trimmed();
+        peak = std::max(peak, rest.split('\n').front().toLongLong());
+    }
+    state.counters["peak_resident_bytes"] = static_cast<double>(peak);
+}
+
+void editor_memory_bench(benchmark::State& state) {
+    measure_memory(state, QStringLiteral(NESTWRIGHT_EDITOR_LOADED_PROGRAM),
+                   {Folders::get().start_folder(), kLoadedFile});
+}
+
+void bare_window_memory_bench(benchmark::State& state) {
+    measure_memory(state, QStringLiteral(NESTWRIGHT_BARE_WINDOW_PROGRAM), {});
+}
+
+BENCHMARK(editor_start_bench)
+    ->Name("start_editor")
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
+BENCHMARK(bare_window_start_bench)
+    ->Name("baseline_start_bare_window")
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
+BENCHMARK(editor_memory_bench)
+    ->Name("memory_editor_loaded")
+    ->Iterations(3)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
+BENCHMARK(bare_window_memory_bench)
+    ->Name("baseline_memory_bare_window")
+    ->Iterations(3)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
+
+} // namespace
+} // namespace nestwright::bench
+
+int main(int argc, char* argv[]) {
+    QCoreApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv)) {
+        return 1;
+    }
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

@@ -1,0 +1,84 @@
+#include "sample_levels.h"
+
+#include <chrono>
+#include <fstream>
+#include <random>
+#include <stdexcept>
+
+namespace nestwright::bench {
+
+Level sample_level(unsigned seed) {
+    std::mt19937 rng(seed);
+    Level level;
+    std::uniform_int_distribution<int> percent(0, 99);
+    for (int row = 0; row < kRows; ++row) {
+        const bool floor = row % 4 == 3 || row == kRows - 1;
+        for (int column = 0; column < kColumns; ++column) {
+            const int roll = percent(rng);
+            TileCode code = tile::empty;
+            if (floor) {
+                code = roll < 80 ? tile::wall : roll < 90 ? tile::ladder : tile::hwall;
+            } else if (roll < 8) {
+                code = tile::ladder;
+            } else if (roll < 12) {
+                code = tile::egg;
+            } else if (roll < 14) {
+                code = tile::seed;
+            } else if (roll < 15) {
+                code = tile::sladder;
+            }
+            level.grid[row][column] = code;
+        }
+    }
+    for (ChickenPos& chicken : level.chickens) {
+        chicken.x = static_cast<std::uint8_t>(1 + percent(rng) % kColumns);
+        chicken.y = static_cast<std::uint8_t>(1 + percent(rng) % kRows);
+    }
+    level.elevator = percent(rng) < 50 ? static_cast<std::uint8_t>(1 + percent(rng) % 19) : 0;
+    level.start_x = static_cast<std::int16_t>(percent(rng) * 150 / 99);
+    level.start_y = static_cast<std::int16_t>(percent(rng) * 190 / 99);
+    return level;
+}
+
+Level full_level() {
+    Level level = sample_level(1);
+    for (int row = 0; row < kRows; ++row) {
+        for (int column = 0; column < kColumns; ++column) {
+            level.grid[row][column] = static_cast<TileCode>(1 + (row + column) % 6);
+        }
+    }
+    return level;
+}
+
+LevelSet sample_set(int count) {
+    LevelSet set;
+    set.levels.reserve(static_cast<std::size_t>(count));
+    for (int k = 1; k <= count; ++k) {
+        set.levels.push_back(sample_level(static_cast<unsigned>(k)));
+    }
+    return set;
+}
+
+ScratchFolder::ScratchFolder(std::string_view purpose) {
+    const auto stamp = std::chrono::steady_clock::now().time_since_epoch().count();
+    std::random_device entropy;
+    m_path = std::filesystem::temp_directory_path() /
+             ("nestwright-bench-" + std::string(purpose) + "-" + std::to_string(stamp) + "-" +
+              std::to_string(entropy()));
+    std::filesystem::create_directories(m_path);
+}
+
+ScratchFolder::~ScratchFolder() {
+    std::error_code ignored;
+    std::filesystem::remove_all(m_path, ignored);
+}
+
+void write_bytes(const std::filesystem::path& path, std::string_view bytes) {
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+    if (!out) {
+        throw std::runtime_error("cannot write " + path.string());
+    }
+}
+
+} // namespace nestwright::bench

@@ -1,0 +1,50 @@
+// Inputs the benchmarks share: level sets that look like real ones, scratch folders and the
+// silent answers the reader needs.
+#pragma once
+
+#include "level_file_reader.h"
+#include "level_set.h"
+
+#include <filesystem>
+#include <string>
+#include <string_view>
+
+namespace nestwright::bench {
+
+// A level as players draw them: mostly empty, with floors, ladders, eggs and seed, an
+// elevator in some levels and every chicken placed. The same `seed` gives the same level.
+Level sample_level(unsigned seed);
+
+// A level whose 540 cells all hold a tile picture.
+Level full_level();
+
+// `count` sample levels, level k made from seed k.
+LevelSet sample_set(int count);
+
+// A folder of its own under the system's temporary folder, removed with everything in it
+// when the object goes.
+class ScratchFolder {
+  public:
+    explicit ScratchFolder(std::string_view purpose);
+    ~ScratchFolder();
+    ScratchFolder(const ScratchFolder&) = delete;
+    ScratchFolder& operator=(const ScratchFolder&) = delete;
+
+    const std::filesystem::path& path() const { return m_path; }
+    std::filesystem::path operator/(std::string_view name) const { return m_path / name; }
+
+  private:
+    std::filesystem::path m_path;
+};
+
+void write_bytes(const std::filesystem::path& path, std::string_view bytes);
+
+// Answers the reader's question with Yes and swallows its notices, as a user who clicks
+// them away would.
+class SilentPrompts final : public ReaderPrompts {
+  public:
+    bool ask_yes_no(const std::string&, const std::string&) override { return true; }
+    void show_message(const std::string&, const std::string&, const std::string&) override {}
+};
+
+} // namespace nestwright::bench

@@ -1,0 +1,46 @@
+// Pictures of levels for nestwright-cli, drawn by the very routines of the editor's canvas.
+// This is the one part of the tool that uses Qt; its header keeps to the standard library so
+// that the other commands stay free of it.
+#pragma once
+
+#include "level_set.h"
+
+#include <string>
+
+namespace nestwright::cli {
+
+// A contact sheet holds every level of a set at half size, kSheetColumns to a row in level
+// order, each with "Level N" in a band under it, on a dark grey ground.
+inline constexpr int kSheetColumns = 4;
+inline constexpr int kSheetPictureWidth = 200;  // 400 / 2
+inline constexpr int kSheetPictureHeight = 203; // 405 / 2, rounded up
+inline constexpr int kSheetGap = 8;             // around and between the pictures
+inline constexpr int kSheetLabelHeight = 20;
+
+struct SheetBox {
+    int x = 0;
+    int y = 0;
+    int width = 0;
+    int height = 0;
+};
+
+// The size of the sheet for `levels` levels (at least 1), as a box at (0, 0).
+SheetBox sheet_size(int levels);
+// Where the picture and the number of the level at `index` (0-based) go on the sheet.
+SheetBox sheet_picture_box(int index);
+SheetBox sheet_label_box(int index);
+
+// Makes sure that Qt can draw text and read the pictures: a Gui application exists, on the
+// offscreen platform unless QT_QPA_PLATFORM names another. The write functions call it;
+// code that paints with the drawing routines itself calls it first.
+void prepare_drawing();
+
+// Writes level `number` (1..level_count) as a 400 x 405 PNG image, as the editor's canvas
+// shows it after a full refresh and one tick of the sprites. Returns an empty text when
+// `file` was written, otherwise the reason; a file that existed stays as it was then.
+std::string write_level_picture(const LevelSet& set, int number, const std::string& file);
+
+// Writes the contact sheet of every level as a PNG image; the same results.
+std::string write_contact_sheet(const LevelSet& set, const std::string& file);
+
+} // namespace nestwright::cli

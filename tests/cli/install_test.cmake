@@ -1,0 +1,38 @@
+# Installs the build into a fresh prefix and checks that a Linux desktop finds the editor
+# there: both programs, the desktop entry that starts the editor and names its icon, and the
+# icon itself as a 32 x 32 PNG.
+# Run as: cmake -D BUILD_DIR=... -D PREFIX=... -D EXE_SUFFIX=... -P install_test.cmake
+
+file(REMOVE_RECURSE "${PREFIX}")
+execute_process(COMMAND "${CMAKE_COMMAND}" --install "${BUILD_DIR}" --prefix "${PREFIX}"
+                RESULT_VARIABLE result OUTPUT_VARIABLE output ERROR_VARIABLE output)
+if(NOT result EQUAL 0)
+    message(FATAL_ERROR "cmake --install failed (${result}):\n${output}")
+endif()
+
+set(desktop "${PREFIX}/share/applications/nestwright.desktop")
+set(icon "${PREFIX}/share/icons/hicolor/32x32/apps/nestwright.png")
+foreach(path "${PREFIX}/bin/nestwright${EXE_SUFFIX}" "${PREFIX}/bin/nestwright-cli${EXE_SUFFIX}"
+             "${desktop}" "${icon}")
+    if(NOT EXISTS "${path}")
+        message(FATAL_ERROR "not installed: ${path}")
+    endif()
+endforeach()
+
+file(STRINGS "${desktop}" lines)
+foreach(wanted "[Desktop Entry]" "Type=Application" "Exec=nestwright" "Icon=nestwright")
+    list(FIND lines "${wanted}" found)
+    if(found EQUAL -1)
+        message(FATAL_ERROR "${desktop} has no line ${wanted}")
+    endif()
+endforeach()
+
+# The PNG signature, then the IHDR chunk: width and height as 4-byte big-endian numbers.
+file(READ "${icon}" header LIMIT 24 HEX)
+string(SUBSTRING "${header}" 0 16 signature)
+string(SUBSTRING "${header}" 32 16 size)
+if(NOT signature STREQUAL "89504e470d0a1a0a" OR NOT size STREQUAL "0000002000000020")
+    message(FATAL_ERROR "${icon} is not a 32 x 32 PNG picture (${header})")
+endif()
+
+file(REMOVE_RECURSE "${PREFIX}")
