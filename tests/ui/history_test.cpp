@@ -44,6 +44,11 @@ struct ChangeCase {
     std::function<void(HistoryTest&)> prepare = [](HistoryTest&) {};
 };
 
+// Names the case in test listings instead of dumping its bytes.
+void PrintTo(const ChangeCase& change, std::ostream* out) {
+    *out << change.name;
+}
+
 class HistoryChangeTest : public HistoryTest, public ::testing::WithParamInterface<ChangeCase> {};
 
 TEST_P(HistoryChangeTest, UndoRestoresAndRedoRepeatsByteForByte) {

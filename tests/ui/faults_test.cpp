@@ -1,0 +1,793 @@
+// Faults that lose nothing: saves, tests, loads and start-ups that fail, on the real window.
+// Each case checks that the user is told what went wrong and that nothing they had is lost:
+// no earlier file changed, no set or canvas changed, the window not left minimised.
+#include "editor_fixture.h"
+
+#include "level_canvas.h"
+#include "level_file.h"
+#include "qt_host.h"
+
+#include <QApplication>
+#include <QCoreApplication>
+#include <QDragEnterEvent>
+#include <QDropEvent>
+#include <QFile>
+#include <QFileInfo>
+#include <QListWidget>
+#include <QMimeData>
+#include <QProcess>
+#include <QPushButton>
+#include <QStandardPaths>
+#include <QTest>
+#include <QUrl>
+#include <functional>
+#include <random>
+#include <system_error>
+
+namespace nestwright::testing {
+namespace {
+
+using Kind = HostCall::Kind;
+
+const QString kSaveErrorTitle = QStringLiteral("Error! Can't create file!");
+const QString kTestFailure =
+    QStringLiteral("Unable to open level for testing.\r\n"
+                   "Make sure hatchrun is not already running and try again.\r\n"
+                   "If this fails, restart Windows");
+const QString kTestFailureTitle = QStringLiteral("Output file is in use by another program");
+const QString kStartFailureTitle = QStringLiteral("Unable to start Hatchrun");
+const QString kRejection =
+    QStringLiteral("Invalid Input File!\r\nThe file has not been loaded.\r\nNote: the editor "
+                   "doesn't support levels with Chicken start direction yet.");
+const QString kRejectionTitle = QStringLiteral("Critical error!");
+const QString kFolderProblemTitle = QStringLiteral("Game folder not found");
+
+QString system_reason(std::errc error) {
+    return QString::fromStdString(std::make_error_code(error).message());
+}
+
+// Whether permission bits stop this user from writing: they do not stop root, nor anyone on
+// a file system that ignores them. Probed with a folder that forbids writing into it.
+bool permissions_bind(const QString& scratch) {
+    const QString folder = QDir(scratch).filePath(QStringLiteral("permission-probe"));
+    QDir().mkpath(folder);
+    QFile::setPermissions(folder, QFile::ReadOwner | QFile::ExeOwner);
+    QFile probe(QDir(folder).filePath(QStringLiteral("probe")));
+    const bool wrote = probe.open(QIODevice::WriteOnly);
+    probe.close();
+    QFile::setPermissions(folder, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    QDir(folder).removeRecursively();
+    return !wrote;
+}
+
+constexpr const char* kPermissionsDoNotBind = "permissions do not bind this user";
+
+// A small file system of its own on `folder`, for as long as the object lives: a real full
+// disk, or a read-only one that binds root too. Only where the system lets this process
+// mount one (Linux, with the right to mount); elsewhere mounted() is false.
+class SmallFileSystem {
+  public:
+    SmallFileSystem(const QString& folder, int kibibytes) : m_folder(folder) {
+#ifdef Q_OS_LINUX
+        m_mounted = run(QStringLiteral("mount"), m_error,
+                        {QStringLiteral("-t"), QStringLiteral("tmpfs"), QStringLiteral("-o"),
+                         QStringLiteral("size=%1k,mode=0755").arg(kibibytes),
+                         QStringLiteral("tmpfs"), folder});
+#else
+        (void)kibibytes;
+#endif
+    }
+    ~SmallFileSystem() {
+        // Lazily, since the editor's working folder may still lie inside it.
+        if (m_mounted) {
+            QString ignored;
+            run(QStringLiteral("umount"), ignored, {QStringLiteral("-l"), m_folder});
+        }
+    }
+    SmallFileSystem(const SmallFileSystem&) = delete;
+    SmallFileSystem& operator=(const SmallFileSystem&) = delete;
+
+    bool mounted() const {
+        return m_mounted;
+    }
+    // Why the last mount failed, as the system said it.
+    std::string error() const {
+        return m_error.toStdString();
+    }
+    bool make_read_only() {
+        return m_mounted && run(QStringLiteral("mount"), m_error,
+                                {QStringLiteral("-o"), QStringLiteral("remount,ro"), m_folder});
+    }
+    static constexpr const char* kUnavailable = "a small file system cannot be mounted here: ";
+
+  private:
+    static bool run(const QString& tool, QString& error, const QStringList& arguments) {
+        const QString program = QStandardPaths::findExecutable(tool);
+        if (program.isEmpty()) {
+            error = tool + QStringLiteral(" is not installed");
+            return false;
+        }
+        QProcess process;
+        process.setProcessChannelMode(QProcess::MergedChannels);
+        process.start(program, arguments);
+        const bool done = process.waitForFinished() &&
+                          process.exitStatus() == QProcess::NormalExit && process.exitCode() == 0;
+        error = QString::fromLocal8Bit(process.readAll()).simplified();
+        return done;
+    }
+
+    QString m_folder;
+    QString m_error = QStringLiteral("mounting is not available on this system");
+    bool m_mounted = false;
+};
+
+// Fills a file system up to its last byte.
+void fill_up(const QString& path) {
+    QFile filler(path);
+    ASSERT_TRUE(filler.open(QIODevice::WriteOnly));
+    const QByteArray block(4096, 'f');
+    while (filler.write(block) == block.size() && filler.flush()) {
+    }
+}
+
+// The stand-in game, built beside the tests as examples/hatchrun.exe.
+QString stand_in_game() {
+    const QString path = QDir(QCoreApplication::applicationDirPath())
+                             .absoluteFilePath(QStringLiteral("../../examples/hatchrun.exe"));
+    return QFileInfo(path).isExecutable() ? QDir::cleanPath(path) : QString();
+}
+
+// Sets an environment variable for the life of the object.
+class ScopedEnvironment {
+  public:
+    ScopedEnvironment(const char* name, const QByteArray& value) : m_name(name) {
+        qputenv(m_name, value);
+    }
+    ~ScopedEnvironment() { qunsetenv(m_name); }
+    ScopedEnvironment(const ScopedEnvironment&) = delete;
+    ScopedEnvironment& operator=(const ScopedEnvironment&) = delete;
+
+  private:
+    const char* m_name;
+};
+
+// The fixture's recording host, except that programs are really started and watched by the
+// desktop host, and minimising and restoring really change the window's state.
+class RealStartHost final : public Host {
+  public:
+    RealStartHost(RecordingHost& record, int watch_milliseconds)
+        : m_record(record), m_desktop(watch_milliseconds) {}
+
+    void show_message(QWidget* parent, const QString& text, const QString& title,
+                      const QString& detail) override {
+        m_record.show_message(parent, text, title, detail);
+    }
+    bool ask_yes_no(QWidget* parent, const QString& text, const QString& title) override {
+        return m_record.ask_yes_no(parent, text, title);
+    }
+    QString prompt(QWidget* parent, const QString& text, const QString& title,
+                   const QString& default_answer) override {
+        return m_record.prompt(parent, text, title, default_answer);
+    }
+    void beep() override { m_record.beep(); }
+    StartResult start_program(const QString& program, const QStringList& arguments,
+                              const QString& working_folder) override {
+        m_record.start_program(program, arguments, working_folder); // recorded only
+        return m_desktop.start_program(program, arguments, working_folder);
+    }
+    StartResult start_watched_program(const QString& program, const QStringList& arguments,
+                                      const QString& working_folder,
+                                      EarlyFailureHandler on_early_failure) override {
+        m_record.start_program(program, arguments, working_folder); // recorded only
+        return m_desktop.start_watched_program(program, arguments, working_folder,
+                                               std::move(on_early_failure));
+    }
+    void minimise(QWidget* window) override {
+        m_record.minimise(window);
+        window->showMinimized();
+    }
+    void restore(QWidget* window) override {
+        ++restores;
+        window->showNormal();
+    }
+
+    int restores = 0;
+
+  private:
+    RecordingHost& m_record;
+    QtHost m_desktop;
+};
+
+class FaultsTest : public EditorFixture {
+  protected:
+    void start() {
+        ASSERT_NE(start_editor(), nullptr);
+        new_file(QStringLiteral("3"));
+        click("Command4");
+        press_canvas(Qt::LeftButton, 45, 60);
+        host.clear();
+    }
+    // Starts the editor as start_editor does, with programs really started.
+    void start_with_real_programs(int watch_milliseconds) {
+        m_real_host = std::make_unique<RealStartHost>(host, watch_milliseconds);
+        write_game_folder_file(game_folder().toLocal8Bit() + "\r\n");
+        startup = std::make_unique<Startup>(*m_real_host);
+        startup->open_main_window();
+        ASSERT_NE(startup->main_window(), nullptr);
+        new_file(QStringLiteral("3"));
+        click("Command4");
+        host.clear();
+    }
+    QStringList entries(const QString& folder) const {
+        return QDir(folder).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden,
+                                      QDir::Name);
+    }
+    bool privileged() { return !permissions_bind(start_folder()); }
+
+    std::unique_ptr<RealStartHost> m_real_host;
+};
+
+// --- Save File --------------------------------------------------------------------------
+
+class SaveFaults : public FaultsTest {
+  protected:
+    // Saves under `name`, answering Yes to an overwrite, and expects the user to be told
+    // why, with the system's `reason` when one is given, and `folder` to be as it was.
+    void expect_save_fails(const QString& name, const QString& folder, const QString& reason) {
+        const QFileInfo target(QDir(game_folder()).filePath(name));
+        const bool existed = target.exists();
+        QFile old_file(target.filePath());
+        const QByteArray old_bytes =
+            existed && old_file.open(QIODevice::ReadOnly) ? old_file.readAll() : QByteArray();
+        old_file.close();
+        const QStringList folder_before = entries(folder);
+        const WindowSnapshot before = snapshot();
+        editor().Text3->setText(name);
+        host.yes_no_answers = {true};
+
+        click("Command3");
+
+        const std::vector<Kind> expected =
+            existed ? std::vector{Kind::question, Kind::message, Kind::beep}
+                    : std::vector{Kind::message, Kind::beep};
+        ASSERT_EQ(host.kinds(), expected) << "an error, then its beep; no success beep";
+        const HostCall error = host.messages().front();
+        EXPECT_EQ(error.title, kSaveErrorTitle);
+        EXPECT_TRUE(error.text.contains(name)) << error.text.toStdString();
+        if (!reason.isEmpty()) {
+            EXPECT_TRUE(error.text.contains(reason)) << error.text.toStdString();
+        }
+        if (existed) {
+            QFile after(target.filePath());
+            ASSERT_TRUE(after.open(QIODevice::ReadOnly));
+            EXPECT_EQ(after.readAll(), old_bytes) << "the earlier file changed";
+        }
+        EXPECT_EQ(entries(folder), folder_before) << "a file was left behind or removed";
+        editor().Text3->setText(before.texts.value(QStringLiteral("Text3")));
+        expect_unchanged(before);
+    }
+    static QByteArray earlier_file() { return "[levels]\r\nan earlier file\r\n"; }
+};
+
+TEST_F(SaveFaults, IntoAReadOnlyFolder) {
+    const QString folder = game_path(QStringLiteral("locked"));
+    ASSERT_TRUE(QDir().mkpath(folder));
+    std::unique_ptr<SmallFileSystem> read_only;
+    QString reason;
+    if (!privileged()) {
+        write_game_file(QStringLiteral("locked/levels.txt"), earlier_file());
+        ASSERT_TRUE(QFile::setPermissions(folder, QFile::ReadOwner | QFile::ExeOwner));
+        reason = system_reason(std::errc::permission_denied);
+    } else {
+        // Root writes into any folder, but not onto a read-only file system.
+        read_only = std::make_unique<SmallFileSystem>(folder, 64);
+        if (!read_only->mounted()) {
+            GTEST_SKIP() << kPermissionsDoNotBind << ", and " << SmallFileSystem::kUnavailable
+                         << read_only->error();
+        }
+        write_game_file(QStringLiteral("locked/levels.txt"), earlier_file());
+        ASSERT_TRUE(read_only->make_read_only());
+        reason = system_reason(std::errc::read_only_file_system);
+    }
+    start();
+    expect_save_fails(QStringLiteral("locked/levels.txt"), folder, reason);
+    QFile::setPermissions(folder, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+}
+
+TEST_F(SaveFaults, OntoAReadOnlyFile) {
+    // Marked read-only by its owner, whoever saves: the mark is the user's protection.
+    write_game_file(QStringLiteral("levels.txt"), earlier_file());
+    ASSERT_TRUE(QFile::setPermissions(game_path(QStringLiteral("levels.txt")),
+                                      QFile::ReadOwner | QFile::ReadGroup | QFile::ReadOther));
+    start();
+    expect_save_fails(QStringLiteral("levels.txt"), game_folder(),
+                      system_reason(std::errc::permission_denied));
+    QFile::setPermissions(game_path(QStringLiteral("levels.txt")),
+                          QFile::ReadOwner | QFile::WriteOwner);
+}
+
+TEST_F(SaveFaults, OntoAFullDisk) {
+    const QString folder = game_path(QStringLiteral("full"));
+    ASSERT_TRUE(QDir().mkpath(folder));
+    SmallFileSystem disk(folder, 64);
+    if (!disk.mounted()) {
+        GTEST_SKIP() << SmallFileSystem::kUnavailable << disk.error();
+    }
+    write_game_file(QStringLiteral("full/levels.txt"), earlier_file());
+    start();
+    new_file(QStringLiteral("100")); // some 86 KB, more than the whole disk holds
+    host.clear();
+    expect_save_fails(QStringLiteral("full/levels.txt"), folder,
+                      system_reason(std::errc::no_space_on_device));
+}
+
+TEST_F(SaveFaults, UnderANameTheFileSystemRefuses) {
+    struct Refused {
+        const char* why;
+        QString name;
+        QString reason;
+    };
+    write_game_file(QStringLiteral("plain.txt"), earlier_file());
+    const std::vector<Refused> names{
+        {"a name longer than a file name may be",
+         QString(300, QLatin1Char('n')) + QStringLiteral(".txt"),
+         system_reason(std::errc::filename_too_long)},
+        {"a folder that is a file", QStringLiteral("plain.txt/levels.txt"),
+         system_reason(std::errc::not_a_directory)},
+        {"a folder that does not exist", QStringLiteral("missing/levels.txt"),
+         system_reason(std::errc::no_such_file_or_directory)},
+        // The system would end the name at the NUL, and write plain.txt.
+        {"a name with a NUL character",
+         QStringLiteral("plain.txt") + QChar(0) + QStringLiteral("x"),
+         system_reason(std::errc::invalid_argument)},
+    };
+    start();
+    for (const Refused& refused : names) {
+        SCOPED_TRACE(refused.why);
+        host.clear();
+        expect_save_fails(refused.name, game_folder(), refused.reason);
+        QFile plain(game_path(QStringLiteral("plain.txt")));
+        ASSERT_TRUE(plain.open(QIODevice::ReadOnly));
+        EXPECT_EQ(plain.readAll(), earlier_file());
+    }
+}
+
+// --- Test Level ---------------------------------------------------------------------------
+
+class TestLevelFaults : public FaultsTest {
+  protected:
+    void SetUp() override {
+        FaultsTest::SetUp();
+        host.start_result = {true, {}};
+    }
+    void press_test_level() {
+        editor().test_notice_shown = true; // shown at an earlier press
+        click("Command8");
+    }
+    // The set, the canvas and the window as they were, and the window not minimised.
+    void expect_editor_as_it_was(const WindowSnapshot& before) {
+        expect_unchanged(before);
+        EXPECT_EQ(host.count(Kind::minimise), 0);
+        EXPECT_FALSE(editor().isMinimized());
+    }
+    void expect_test_file_failure(const WindowSnapshot& before) {
+        ASSERT_EQ(host.kinds(), std::vector{Kind::message}) << "no beep, no game";
+        EXPECT_EQ(host.calls[0].text, kTestFailure);
+        EXPECT_EQ(host.calls[0].title, kTestFailureTitle);
+        expect_editor_as_it_was(before);
+    }
+};
+
+TEST_F(TestLevelFaults, WhileTheTestFileCannotBeDeleted) {
+    ASSERT_TRUE(QDir(game_folder()).mkpath(QStringLiteral("temp.txt/held")));
+    start();
+    const WindowSnapshot before = snapshot();
+    press_test_level();
+    expect_test_file_failure(before);
+    EXPECT_TRUE(QFileInfo::exists(game_path(QStringLiteral("temp.txt/held"))));
+}
+
+TEST_F(TestLevelFaults, WhenTheGameFolderIsGone) {
+    start();
+    const WindowSnapshot before = snapshot();
+    if (!QDir(game_folder()).removeRecursively()) {
+        GTEST_SKIP() << "this system does not remove the working folder of a process";
+    }
+    press_test_level();
+    expect_test_file_failure(before);
+}
+
+TEST_F(TestLevelFaults, InAReadOnlyGameFolder) {
+    std::unique_ptr<SmallFileSystem> read_only;
+    if (privileged()) {
+        read_only = std::make_unique<SmallFileSystem>(game_folder(), 64);
+        if (!read_only->mounted()) {
+            GTEST_SKIP() << kPermissionsDoNotBind << ", and " << SmallFileSystem::kUnavailable
+                         << read_only->error();
+        }
+    }
+    start();
+    if (read_only) {
+        ASSERT_TRUE(read_only->make_read_only());
+    } else {
+        ASSERT_TRUE(QFile::setPermissions(game_folder(), QFile::ReadOwner | QFile::ExeOwner));
+    }
+    const WindowSnapshot before = snapshot();
+    press_test_level();
+    QFile::setPermissions(game_folder(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    expect_test_file_failure(before);
+    EXPECT_FALSE(QFileInfo::exists(game_path(QStringLiteral("temp.txt"))));
+}
+
+TEST_F(TestLevelFaults, OnAFullDiskNoHalfWrittenTestFileStays) {
+    SmallFileSystem disk(game_folder(), 64);
+    if (!disk.mounted()) {
+        GTEST_SKIP() << SmallFileSystem::kUnavailable << disk.error();
+    }
+    start();
+    fill_up(game_path(QStringLiteral("filler")));
+    const WindowSnapshot before = snapshot();
+    press_test_level();
+    expect_test_file_failure(before);
+    EXPECT_EQ(entries(game_folder()), QStringList{QStringLiteral("filler")});
+}
+
+struct GameCase {
+    const char* name;
+    std::function<void(const QString& game)> make; // makes the game file at that path
+    QString reason;                                // in the message
+};
+
+void PrintTo(const GameCase& c, std::ostream* out) {
+    *out << c.name;
+}
+
+class GameThatCannotStart : public TestLevelFaults,
+                            public ::testing::WithParamInterface<GameCase> {};
+
+TEST_P(GameThatCannotStart, SaysWhyAndStaysUp) {
+    GetParam().make(game_path(QStringLiteral("hatchrun.exe")));
+    start();
+    const WindowSnapshot before = snapshot();
+    press_test_level();
+
+    ASSERT_EQ(host.kinds(), (std::vector{Kind::beep, Kind::message})) << "no start, no minimise";
+    const HostCall error = host.messages().front();
+    EXPECT_EQ(error.title, kStartFailureTitle);
+    EXPECT_TRUE(
+        error.text.contains(QDir::toNativeSeparators(game_path(QStringLiteral("hatchrun.exe")))))
+        << error.text.toStdString();
+    EXPECT_TRUE(error.text.contains(GetParam().reason)) << error.text.toStdString();
+    expect_editor_as_it_was(before);
+}
+
+void write_file(const QString& path, const QByteArray& bytes,
+                QFileDevice::Permissions permissions) {
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(bytes);
+    file.close();
+    ASSERT_TRUE(file.setPermissions(permissions));
+}
+
+std::vector<GameCase> games_that_cannot_start() {
+    std::vector<GameCase> games{
+        {"missing", [](const QString&) {},
+         QStringLiteral("There is no hatchrun.exe in the game folder.")},
+        {"a_folder", [](const QString& game) { ASSERT_TRUE(QDir().mkpath(game)); },
+         QStringLiteral("It is a folder, not a program.")},
+    };
+#ifndef Q_OS_WIN
+    games.push_back({"not_executable",
+                     [](const QString& game) {
+                         write_file(game, "#!/bin/sh\nexit 0\n",
+                                    QFile::ReadOwner | QFile::WriteOwner);
+                     },
+                     QStringLiteral("It is not marked as a program that may be run.")});
+#endif
+    return games;
+}
+
+INSTANTIATE_TEST_SUITE_P(Games, GameThatCannotStart, ::testing::ValuesIn(games_that_cannot_start()),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+#ifndef Q_OS_WIN
+TEST_F(TestLevelFaults, AGameTheSystemCannotRunIsReportedWithTheSystemsReason) {
+    // Marked as a program, but neither a program nor a script the system can run.
+    write_file(game_path(QStringLiteral("hatchrun.exe")), QByteArray(64, '\x7f'),
+               QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    start_with_real_programs(QtHost::kDefaultWatchMilliseconds);
+    const WindowSnapshot before = snapshot();
+    press_test_level();
+
+    ASSERT_EQ(host.kinds(), (std::vector{Kind::beep, Kind::start, Kind::message}));
+    const HostCall error = host.messages().front();
+    EXPECT_EQ(error.title, kStartFailureTitle);
+    EXPECT_TRUE(error.text.contains(QStringLiteral("could not be started")))
+        << error.text.toStdString();
+    const QStringList lines = error.text.split(QStringLiteral("\r\n"));
+    ASSERT_EQ(lines.size(), 2);
+    EXPECT_FALSE(lines[1].trimmed().isEmpty()) << "the system's reason";
+    expect_editor_as_it_was(before);
+}
+#endif
+
+// A game that ends with an error at once has not been played: the editor comes back and
+// says so.
+class GameThatEndsAtOnce : public TestLevelFaults {
+  protected:
+    void SetUp() override {
+        TestLevelFaults::SetUp();
+        m_game = stand_in_game();
+        if (m_game.isEmpty()) {
+            GTEST_SKIP() << "the stand-in game (target hatchrun_stand_in) is not built";
+        }
+    }
+    // The watch is long enough for any machine: the game ends at once.
+    static constexpr int kWatch = 120'000;
+
+    void expect_told_and_restored(const QString& how) {
+        const WindowSnapshot before = snapshot();
+        press_test_level();
+        ASSERT_EQ(host.kinds(), (std::vector{Kind::beep, Kind::start, Kind::minimise}));
+        EXPECT_TRUE(editor().isMinimized());
+
+        ASSERT_TRUE(QTest::qWaitFor([this] { return host.count(Kind::message) > 0; }, kWatch))
+            << "the early end was not reported";
+
+        ASSERT_EQ(host.kinds(),
+                  (std::vector{Kind::beep, Kind::start, Kind::minimise, Kind::message}));
+        const HostCall error = host.messages().front();
+        EXPECT_EQ(error.title, kStartFailureTitle);
+        EXPECT_TRUE(error.text.contains(
+            QDir::toNativeSeparators(game_path(QStringLiteral("hatchrun.exe")))))
+            << error.text.toStdString();
+        EXPECT_TRUE(error.text.contains(how)) << error.text.toStdString();
+        EXPECT_EQ(m_real_host->restores, 1);
+        EXPECT_FALSE(editor().isMinimized());
+        expect_unchanged(before);
+    }
+    QString m_game;
+};
+
+TEST_F(GameThatEndsAtOnce, WithAnExitCode) {
+    ASSERT_TRUE(QFile::copy(m_game, game_path(QStringLiteral("hatchrun.exe"))));
+    const ScopedEnvironment exit_at_once("HATCHRUN_STAND_IN_EXIT", "3");
+    start_with_real_programs(kWatch);
+    expect_told_and_restored(QStringLiteral("exit code 3"));
+}
+
+#ifndef Q_OS_WIN
+TEST_F(GameThatEndsAtOnce, ByCrashing) {
+    write_file(game_path(QStringLiteral("hatchrun.exe")), "#!/bin/sh\nkill -SEGV $$\n",
+               QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    start_with_real_programs(kWatch);
+    expect_told_and_restored(QStringLiteral("crashed"));
+}
+#endif
+
+// --- Load File ----------------------------------------------------------------------------
+
+// How the file reaches Load File: picked in the list, or dropped on the window (the way for
+// a file the list does not show).
+enum class Route { list, drop };
+
+struct LoadCase {
+    const char* name;
+    Route route;
+    // Makes "bad.txt" in the game folder, before the list is rebuilt.
+    std::function<void(const QString& path)> make;
+    // Runs after the list was rebuilt, before Load File is pressed.
+    std::function<void(const QString& path)> after_listing = [](const QString&) {};
+    bool needs_binding_permissions = false;
+};
+
+void PrintTo(const LoadCase& c, std::ostream* out) {
+    *out << c.name;
+}
+
+void write_bytes(const QString& path, const QByteArray& bytes) {
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly)) << path.toStdString();
+    ASSERT_EQ(file.write(bytes), bytes.size());
+}
+
+QByteArray noise(std::size_t size, std::uint32_t seed) {
+    std::mt19937 generator(seed);
+    std::uniform_int_distribution<int> byte(0, 255);
+    QByteArray bytes(static_cast<qsizetype>(size), '\0');
+    for (char& c : bytes) {
+        c = static_cast<char>(byte(generator));
+    }
+    return bytes;
+}
+
+class LoadFaults : public FaultsTest, public ::testing::WithParamInterface<LoadCase> {
+  protected:
+    void drop(const QString& path) {
+        QMimeData data;
+        data.setUrls({QUrl::fromLocalFile(path)});
+        QDragEnterEvent enter(QPoint(10, 10), Qt::CopyAction, &data, Qt::LeftButton,
+                              Qt::NoModifier);
+        QApplication::sendEvent(&editor(), &enter);
+        ASSERT_TRUE(enter.isAccepted());
+        QDropEvent dropped(QPointF(10, 10), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(&editor(), &dropped);
+    }
+};
+
+TEST_P(LoadFaults, RejectsTheFileWithItsReasonAndKeepsTheSetBeingEdited) {
+    const LoadCase& c = GetParam();
+    if (c.needs_binding_permissions && privileged()) {
+        GTEST_SKIP() << kPermissionsDoNotBind;
+    }
+    write_level_set(QStringLiteral("good.txt"), numbered_set(4));
+    const QString bad = game_path(QStringLiteral("bad.txt"));
+    c.make(bad);
+    ASSERT_NE(start_editor(), nullptr);
+    load_game_file(QStringLiteral("good.txt"));
+    click("Command4");
+    press_canvas(Qt::RightButton, 30, 390);
+    editor().show_files();
+    if (c.route == Route::list) {
+        const auto found = editor().List1->findItems(QStringLiteral("bad.txt"), Qt::MatchExactly);
+        ASSERT_EQ(found.size(), 1) << "bad.txt is not listed";
+        editor().List1->setCurrentItem(found.front());
+    }
+    c.after_listing(bad);
+    host.clear();
+    host.default_yes = true; // "It is a level file, isn't it?" when the file has no CR
+    const WindowSnapshot before = snapshot(); // paints the sprites over the canvas
+    const LevelSet set_before = editor().level_set();
+    const QImage canvas_before = editor().Picture1->image();
+
+    if (c.route == Route::list) {
+        click("Command1");
+    } else {
+        drop(bad);
+    }
+
+    ASSERT_EQ(host.count(Kind::message), 1) << "the rejection alone";
+    EXPECT_EQ(host.count(Kind::beep), 0) << "no beep of a completed load";
+    const HostCall rejection = host.messages().front();
+    EXPECT_EQ(rejection.text, kRejection);
+    EXPECT_EQ(rejection.title, kRejectionTitle);
+    EXPECT_FALSE(rejection.detail.trimmed().isEmpty()) << "the reason behind the details";
+    EXPECT_TRUE(editor().level_set() == set_before);
+    EXPECT_TRUE(editor().Picture1->image() == canvas_before);
+    expect_unchanged(before);
+    EXPECT_FALSE(QFileInfo::exists(game_path(QStringLiteral("temp.tmp"))));
+    if (QFileInfo(bad).isFile()) {
+        QFile::setPermissions(bad, QFile::ReadOwner | QFile::WriteOwner);
+    }
+}
+
+const QByteArray kLevelFile = "[levels]\r\nNumberPresent=1\r\n\r\n[1]\r\n00000\r\n[End]\r\n";
+
+INSTANTIATE_TEST_SUITE_P(
+    Files, LoadFaults,
+    ::testing::Values(
+        LoadCase{"vanished_after_listing", Route::list,
+                 [](const QString& path) { write_bytes(path, kLevelFile); },
+                 [](const QString& path) { ASSERT_TRUE(QFile::remove(path)); }},
+        LoadCase{"a_folder_named_like_a_level_file", Route::list,
+                 [](const QString& path) { write_bytes(path, kLevelFile); },
+                 [](const QString& path) {
+                     ASSERT_TRUE(QFile::remove(path));
+                     ASSERT_TRUE(QDir().mkpath(path + QStringLiteral("/inside")));
+                 }},
+        LoadCase{"without_read_permission", Route::list,
+                 [](const QString& path) { write_bytes(path, kLevelFile); },
+                 [](const QString& path) { ASSERT_TRUE(QFile::setPermissions(path, {})); }, true},
+        // One line of 100 MB: no CR in its first bytes, so the question comes first.
+        LoadCase{"a_100_MB_line", Route::list,
+                 [](const QString& path) {
+                     write_bytes(path, "[levels]" + QByteArray(100 * 1024 * 1024, 'x'));
+                 }},
+        LoadCase{"binary_noise", Route::drop,
+                 [](const QString& path) { write_bytes(path, noise(64 * 1024, 7)); }},
+        // Some 250 lines of noise in the block of level 1, far more than its 27 rows.
+        LoadCase{"binary_noise_after_a_header", Route::list,
+                 [](const QString& path) {
+                     write_bytes(path,
+                                 "[levels]\r\nNumberPresent=2\r\n[1]\r\n" + noise(64 * 1024, 11));
+                 }},
+        LoadCase{"nul_bytes_only", Route::drop,
+                 [](const QString& path) { write_bytes(path, QByteArray(4096, '\0')); }},
+        LoadCase{"nul_bytes_in_the_header", Route::list,
+                 [](const QString& path) {
+                     write_bytes(path,
+                                 QByteArray("[levels]\0\0\r\nNumberPresent=1\r\n[1]\r\n", 34));
+                 }}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// --- Start-up ------------------------------------------------------------------------------
+
+struct StartupCase {
+    const char* name;
+    // Makes hatchrun.txt at `path`, given the game folder; returns the folder text it holds.
+    std::function<QString(const QString& path, const QString& game_folder)> make;
+    bool needs_binding_permissions = false;
+    bool dialog_can_rewrite = true; // the dialog can replace hatchrun.txt
+};
+
+void PrintTo(const StartupCase& c, std::ostream* out) {
+    *out << c.name;
+}
+
+class StartupFaults : public FaultsTest, public ::testing::WithParamInterface<StartupCase> {};
+
+TEST_P(StartupFaults, SaysWhatIsWrongAndAsksForTheFolderAgain) {
+    const StartupCase& c = GetParam();
+    if (c.needs_binding_permissions && privileged()) {
+        GTEST_SKIP() << kPermissionsDoNotBind;
+    }
+    const QString file = QDir(start_folder()).filePath(QStringLiteral("hatchrun.txt"));
+    const QString folder_text = c.make(file, game_folder());
+
+    EXPECT_EQ(start_editor(), nullptr) << "no main window";
+    ASSERT_NE(startup->first_run_dialog(), nullptr);
+    Form2& dialog = *startup->first_run_dialog();
+    EXPECT_TRUE(dialog.isVisible());
+    EXPECT_EQ(dialog.Text1->text(), folder_text);
+    ASSERT_EQ(host.kinds(), std::vector{Kind::message});
+    const HostCall& told = host.calls.front();
+    EXPECT_EQ(told.title, kFolderProblemTitle);
+    EXPECT_TRUE(told.text.contains(file)) << told.text.toStdString();
+    if (!folder_text.isEmpty()) {
+        EXPECT_TRUE(told.text.contains(folder_text)) << told.text.toStdString();
+    }
+    QFile::setPermissions(file, QFile::ReadOwner | QFile::WriteOwner);
+
+    if (c.dialog_can_rewrite) {
+        // The user corrects the folder: the editor opens on it.
+        dialog.Text1->setText(game_folder());
+        host.clear();
+        QTest::mouseClick(dialog.Command1, Qt::LeftButton);
+        ASSERT_NE(startup->main_window(), nullptr);
+        EXPECT_TRUE(startup->main_window()->isVisible());
+        EXPECT_TRUE(host.calls.empty());
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    GameFolderFiles, StartupFaults,
+    ::testing::Values(
+        StartupCase{"empty",
+                    [](const QString& path, const QString&) {
+                        write_bytes(path, {});
+                        return QString();
+                    }},
+        StartupCase{"unreadable",
+                    [](const QString& path, const QString&) {
+                        write_bytes(path, "/somewhere\r\n");
+                        EXPECT_TRUE(QFile::setPermissions(path, {}));
+                        return QString();
+                    },
+                    true},
+        // A folder of that name cannot be read, by root either, nor replaced by the dialog.
+        StartupCase{"a_folder",
+                    [](const QString& path, const QString&) {
+                        EXPECT_TRUE(QDir().mkpath(path));
+                        return QString();
+                    },
+                    false, false},
+        StartupCase{"naming_a_missing_folder",
+                    [](const QString& path, const QString&) {
+                        const QString missing =
+                            QDir(QFileInfo(path).path()).filePath(QStringLiteral("no such folder"));
+                        write_bytes(path, missing.toLocal8Bit() + "\r\n");
+                        return missing;
+                    }},
+        StartupCase{"naming_a_file",
+                    [](const QString& path, const QString& game_folder) {
+                        const QString level_file =
+                            QDir(game_folder).filePath(QStringLiteral("a.txt"));
+                        write_bytes(level_file, kLevelFile);
+                        write_bytes(path, level_file.toLocal8Bit() + "\r\n");
+                        return level_file;
+                    }}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+} // namespace
+} // namespace nestwright::testing
