@@ -18,6 +18,7 @@
 #include <cstdio>
 #include <memory>
 #include <optional>
+#include <stdexcept>
 #include <vector>
 
 namespace nestwright::bench {
@@ -42,7 +43,6 @@ class Editor {
     const Level& level() { return form().level_set().level(1); }
     const std::filesystem::path& list_folder() const { return m_list_folder; }
     const std::vector<std::string>& list_file_names() const { return m_list_names; }
-    const std::filesystem::path& game_folder() const { return m_game_folder; }
 
   private:
     Editor()
@@ -74,7 +74,7 @@ class Editor {
         for (int k = 0; k < kListedFolderSize; ++k) {
             const std::string name = "file" + std::to_string(k) + ".txt";
             write_bytes(m_list_folder / name, k % 2 == 0 ? level_bytes : note_bytes);
-            m_list_names.push_back((m_list_folder / name).string());
+            m_list_names.push_back(name);
         }
     }
 
@@ -100,20 +100,31 @@ class InFolder {
     QString m_previous;
 };
 
-void show_files_bench(benchmark::State& state) {
-    Editor& editor = Editor::get();
-    InFolder in_list(editor.list_folder());
-    for (auto _ : state) {
-        editor.form().show_files();
-    }
-    if (editor.form().List1->count() != kListedFolderSize / 2) {
-        state.SkipWithError("the list does not hold the level files");
-    }
+// Settles what a benchmark left to show, so that the next one does not pay for it.
+void settle() {
+    QCoreApplication::processEvents();
 }
 
-// The least a file list must do: open each file, read its first 8 bytes and close it.
+void show_files_bench(benchmark::State& state) {
+    Editor& editor = Editor::get();
+    {
+        InFolder in_list(editor.list_folder());
+        for (auto _ : state) {
+            editor.form().show_files();
+        }
+        if (editor.form().List1->count() != kListedFolderSize / 2) {
+            state.SkipWithError("the list does not hold the level files");
+        }
+    }
+    editor.form().show_files(); // the game folder's list again
+    settle();
+}
+
+// The least a file list must do: open each file, read its first 8 bytes and close it. The
+// names are taken in the folder, as the window takes them.
 void open_read_close_bench(benchmark::State& state) {
     const std::vector<std::string>& names = Editor::get().list_file_names();
+    InFolder in_list(Editor::get().list_folder());
     for (auto _ : state) {
         int level_files = 0;
         for (const std::string& name : names) {
@@ -134,6 +145,7 @@ void open_read_close_bench(benchmark::State& state) {
 
 void draw_it_bench(benchmark::State& state) {
     Form1& form = Editor::get().form();
+    settle();
     for (auto _ : state) {
         form.draw_it();
     }
@@ -162,7 +174,7 @@ void paint_pictures_bench(benchmark::State& state) {
 // cell; the drag ends on the cell's own wall tile, so the level stays full.
 void drag_bench(benchmark::State& state) {
     Form1& form = Editor::get().form();
-    QCoreApplication::processEvents();
+    settle();
     bool erase = false;
     for (auto _ : state) {
         erase = !erase;
@@ -170,7 +182,7 @@ void drag_bench(benchmark::State& state) {
         QCoreApplication::processEvents();
     }
     emit form.Picture1->moved(Qt::LeftButton, 5, 5);
-    QCoreApplication::processEvents();
+    settle();
     if (form.level_set().level(1).cell(1, 1) != tile::wall) {
         state.SkipWithError("the drag did not paint the cell");
     }
@@ -208,6 +220,7 @@ BENCHMARK(paint_one_picture_bench)
 } // namespace nestwright::bench
 
 int main(int argc, char* argv[]) {
+    nestwright::bench::use_steady_heap();
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) {
         qputenv("QT_QPA_PLATFORM", "offscreen");
     }
@@ -223,27 +236,3 @@ int main(int argc, char* argv[]) {
     nestwright::bench::Editor::close();
     return 0;
 }
-// TEMPORARY probes
-namespace nestwright::bench { namespace {
-void probe_paint_cells(benchmark::State& state) {
-    Form1& form = Editor::get().form();
-    for (auto _ : state) for (int c = 1; c <= 20; ++c) for (int r = 1; r <= 27; ++r) form.paint_cell(c, r);
-    QCoreApplication::processEvents();
-}
-void probe_column_repaint(benchmark::State& state) {
-    Form1& form = Editor::get().form();
-    for (auto _ : state) { for (int c = 1; c <= 20; ++c) { form.Picture1->show_area(QRect(20 * c - 20, 0, 20, 405)); QCoreApplication::processEvents(); } }
-}
-void probe_process_events_idle(benchmark::State& state) {
-    for (auto _ : state) for (int c = 1; c <= 20; ++c) QCoreApplication::processEvents();
-}
-void probe_lib_paint_cells(benchmark::State& state) {
-    Form1& form = Editor::get().form();
-    const Level& level = Editor::get().level();
-    for (auto _ : state) for (int c = 1; c <= 20; ++c) for (int r = 1; r <= 27; ++r) nestwright::paint_cell(form.Picture1->image(), Pictures::built_in(), level, c, r);
-}
-BENCHMARK(probe_paint_cells)->UseRealTime()->Unit(benchmark::kMicrosecond);
-BENCHMARK(probe_column_repaint)->UseRealTime()->Unit(benchmark::kMicrosecond);
-BENCHMARK(probe_process_events_idle)->UseRealTime()->Unit(benchmark::kMicrosecond);
-BENCHMARK(probe_lib_paint_cells)->UseRealTime()->Unit(benchmark::kMicrosecond);
-}}

@@ -168,4 +168,13 @@ BENCHMARK(write_bytes_bench)
 } // namespace
 } // namespace nestwright::bench
 
-BENCHMARK_MAIN();
+int main(int argc, char* argv[]) {
+    nestwright::bench::use_steady_heap();
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv)) {
+        return 1;
+    }
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

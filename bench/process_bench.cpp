@@ -7,8 +7,8 @@
 #include <QCoreApplication>
 #include <QProcess>
 #include <QProcessEnvironment>
-#include <benchmark/benchmark.h>
 #include <algorithm>
+#include <benchmark/benchmark.h>
 #include <memory>
 
 namespace nestwright::bench {
@@ -92,8 +92,7 @@ void bare_window_start_bench(benchmark::State& state) {
     time_program(state, QStringLiteral(NESTWRIGHT_BARE_WINDOW_PROGRAM));
 }
 
-void measure_memory(benchmark::State& state, const QString& program,
-                    const QStringList& arguments) {
+void measure_memory(benchmark::State& state, const QString& program, const QStringList& arguments) {
     Folders::get();
     long long peak = 0;
     for (auto _ : state) {
@@ -119,22 +118,19 @@ void bare_window_memory_bench(benchmark::State& state) {
     measure_memory(state, QStringLiteral(NESTWRIGHT_BARE_WINDOW_PROGRAM), {});
 }
 
-BENCHMARK(editor_start_bench)
-    ->Name("start_editor")
-    ->Unit(benchmark::kMillisecond)
-    ->UseRealTime();
+BENCHMARK(editor_start_bench)->Name("start_editor")->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(bare_window_start_bench)
     ->Name("baseline_start_bare_window")
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime();
 BENCHMARK(editor_memory_bench)
     ->Name("memory_editor_loaded")
-    ->Iterations(3)
+    ->Iterations(1)
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime();
 BENCHMARK(bare_window_memory_bench)
     ->Name("baseline_memory_bare_window")
-    ->Iterations(3)
+    ->Iterations(1)
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime();
 

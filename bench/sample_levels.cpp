@@ -5,6 +5,10 @@
 #include <random>
 #include <stdexcept>
 
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
+
 namespace nestwright::bench {
 
 Level sample_level(unsigned seed) {
@@ -79,6 +83,14 @@ void write_bytes(const std::filesystem::path& path, std::string_view bytes) {
     if (!out) {
         throw std::runtime_error("cannot write " + path.string());
     }
+}
+
+void use_steady_heap() {
+#if defined(__GLIBC__)
+    constexpr int kLargest = 1 << 30; // no block is ever handed to the system on its own
+    mallopt(M_MMAP_THRESHOLD, kLargest);
+    mallopt(M_TRIM_THRESHOLD, kLargest);
+#endif
 }
 
 } // namespace nestwright::bench

@@ -39,6 +39,13 @@ class ScratchFolder {
 
 void write_bytes(const std::filesystem::path& path, std::string_view bytes);
 
+// Keeps freed memory in the process, so that a large buffer allocated again is not fresh
+// from the system. Left alone, glibc gives blocks above a threshold back to the system
+// when they are freed and moves that threshold as it goes, so whether a measured buffer
+// costs a page fault per 4 KiB would depend on what ran before it, on both sides of a
+// ratio. Does nothing where the C library has no such setting.
+void use_steady_heap();
+
 // Answers the reader's question with Yes and swallows its notices, as a user who clicks
 // them away would.
 class SilentPrompts final : public ReaderPrompts {

@@ -6,8 +6,6 @@
 #include <cerrno>
 #include <charconv>
 #include <cstring>
-#include <algorithm>
-#include <array>
 #include <filesystem>
 #include <fstream>
 #include <memory>
@@ -18,11 +16,6 @@ namespace nestwright {
 namespace {
 
 constexpr std::string_view kEol = "\r\n";
-
-std::string two_digit_text(std::uint8_t value) {
-    std::string text = number_text(static_cast<int>(value));
-    return text.size() == 1 ? "0" + text : text;
-}
 
 void append_line(std::string& out, std::string_view line) {
     out += line;
@@ -45,8 +38,7 @@ void append_header(std::string& out, const LevelSet& set, std::int16_t count, bo
 constexpr std::size_t kBlockBytesAtMost = 36 * 19 + 27 * 22;
 
 // A key or other text known when compiling, without its terminating zero.
-template <std::size_t N>
-char* put(char* out, const char (&text)[N]) {
+template <std::size_t N> char* put(char* out, const char (&text)[N]) {
     std::memcpy(out, text, N - 1);
     return out + (N - 1);
 }
@@ -197,13 +189,25 @@ bool marked_read_only(const std::filesystem::path& target) {
 } // namespace
 
 std::string convertit(std::uint8_t x, std::uint8_t y) {
-    if (x == 0) {
-        return "0";
-    }
-    return two_digit_text(x) + "," + two_digit_text(y);
+    char text[16];
+    return std::string(text, put_position(text, {x, y}));
 }
 
 DeconvertResult deconvert(std::string_view text) {
+    // The two forms convertit writes, eight in every level of a file, read directly: the
+    // rules below give them the same result.
+    const auto digit = [](char c) { return c >= '0' && c <= '9'; };
+    if (text.size() == 5 && digit(text[0]) && digit(text[1]) && text[2] == ',' && digit(text[3]) &&
+        digit(text[4])) {
+        const auto x = static_cast<std::uint8_t>((text[0] - '0') * 10 + (text[1] - '0'));
+        if (x == 0) {
+            return {};
+        }
+        return {{x, static_cast<std::uint8_t>((text[3] - '0') * 10 + (text[4] - '0'))}, true};
+    }
+    if (text == "0") {
+        return {};
+    }
     const auto x = round_to_u8(leading_value(text));
     if (!x) {
         return {{}, false};

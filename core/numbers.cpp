@@ -81,8 +81,8 @@ bool beyond_largest(std::string_view canonical) {
     const std::size_t point = std::min(mantissa.find('.'), mantissa.size());
     const std::size_t first = std::min(mantissa.find_first_of("123456789"), mantissa.size());
     const auto signed_size = [](std::size_t n) { return static_cast<long long>(n); };
-    long long power = first < point ? signed_size(point - first) - 1
-                                    : signed_size(point) - signed_size(first);
+    long long power =
+        first < point ? signed_size(point - first) - 1 : signed_size(point) - signed_size(first);
 
     long long exponent = 0;
     std::size_t i = e + 1;

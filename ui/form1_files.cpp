@@ -76,16 +76,23 @@ QString file_name_text(const std::filesystem::path::string_type& name) {
 #endif
 }
 
-// The file a listed name stands for, as Qt's file classes open it. A name that does not
-// survive decoding opens nothing, and a name starting with ':' is a resource path to them:
-// neither is listed.
-std::filesystem::path file_of(const QString& name) {
+// The file a listed name stands for, as Qt's file classes open it: the entry `native` itself
+// when its name comes back unchanged from decoding and encoding, as every ASCII name does.
+// A name that does not survive decoding opens nothing, and a name starting with ':' is a
+// resource path to them: neither is listed.
+std::filesystem::path file_of(const QString& name,
+                              const std::filesystem::path::string_type& native) {
     if (name.startsWith(QLatin1Char(':'))) {
         return {};
     }
 #ifdef _WIN32
-    return std::filesystem::path(name.toStdWString());
+    return std::filesystem::path(native);
 #else
+    const bool ascii = std::all_of(native.begin(), native.end(),
+                                   [](char c) { return static_cast<unsigned char>(c) < 0x80; });
+    if (ascii) {
+        return std::filesystem::path(native);
+    }
     return std::filesystem::path(QFile::encodeName(name).toStdString());
 #endif
 }
@@ -145,7 +152,7 @@ void Form1::show_files() {
     for (const auto& file : text_files_here()) {
         const QString name = file_name_text(file);
         if (name.toLower() != QLatin1String(kTestFileName) &&
-            starts_as_level_file(file_of(name))) {
+            starts_as_level_file(file_of(name, file))) {
             names.append(name);
         }
     }

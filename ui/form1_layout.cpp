@@ -57,8 +57,7 @@ QLabel* label(QWidget* parent, const char* name, const QString& text, QRect geom
 void Form1::build_layout() {
     setObjectName(QStringLiteral("Form1"));
     setWindowTitle(QStringLiteral("Hatchrun Nestwright V1.2"));
-    init_pictures();
-    setWindowIcon(QIcon(QStringLiteral(":/pictures/icon")));
+    setWindowIcon(QIcon(QPixmap::fromImage(load_picture(QStringLiteral("icon")))));
     setFixedSize(579, 429);
 
     // The canvas first, so that a frame widened over its edge is drawn above it.
@@ -66,7 +65,7 @@ void Form1::build_layout() {
     Picture1->move(72, 0);
     Image1 = named(new ClickablePicture(this), "Image1");
     Image1->setGeometry(72, 412, 404, 17);
-    Image1->setPixmap(QPixmap(QStringLiteral(":/pictures/banner")));
+    Image1->setPixmap(QPixmap::fromImage(load_picture(QStringLiteral("banner"))));
 
     build_file_frames();
     build_tool_frame();

@@ -3,29 +3,29 @@
 #include "pictures.h"
 
 #include <QPainter>
+#include <algorithm>
 #include <cmath>
+#include <cstring>
 
 namespace nestwright {
 
 namespace {
 
-QImage load_picture(const char* name) {
-    QImage image(QStringLiteral(":/pictures/") + QLatin1String(name));
-    return image.convertToFormat(QImage::Format_ARGB32_Premultiplied);
+QImage premultiplied_picture(const char* name) {
+    return load_picture(QLatin1String(name)).convertToFormat(QImage::Format_ARGB32_Premultiplied);
 }
 
 Pictures load_built_in() {
-    init_pictures();
     Pictures pictures;
-    pictures.tiles[tile::wall] = load_picture("wall");
-    pictures.tiles[tile::ladder] = load_picture("ladder");
-    pictures.tiles[tile::egg] = load_picture("egg");
-    pictures.tiles[tile::seed] = load_picture("seed");
-    pictures.tiles[tile::hwall] = load_picture("hwall");
-    pictures.tiles[tile::sladder] = load_picture("sladder");
-    pictures.lift = load_picture("lift");
-    pictures.bird = load_picture("bird");
-    pictures.man = load_picture("man");
+    pictures.tiles[tile::wall] = premultiplied_picture("wall");
+    pictures.tiles[tile::ladder] = premultiplied_picture("ladder");
+    pictures.tiles[tile::egg] = premultiplied_picture("egg");
+    pictures.tiles[tile::seed] = premultiplied_picture("seed");
+    pictures.tiles[tile::hwall] = premultiplied_picture("hwall");
+    pictures.tiles[tile::sladder] = premultiplied_picture("sladder");
+    pictures.lift = premultiplied_picture("lift");
+    pictures.bird = premultiplied_picture("bird");
+    pictures.man = premultiplied_picture("man");
     return pictures;
 }
 
@@ -48,10 +48,47 @@ QRect cell_rect(int column, int row) {
                  kCellHeight);
 }
 
+namespace {
+
+// Paints a cell by writing its pixels, in the case every canvas is: both images 32-bit
+// premultiplied at one pixel per unit, the cell inside the image and the picture exactly
+// the cell's size. The result is the one the painter gives (an opaque copy or solid black),
+// but a painter set up for each of 540 cells costs many times the 300 pixels it paints.
+// False, painting nothing, in any other case.
+bool write_cell_pixels(QImage& image, const QImage* picture, const QRect& rect) {
+    constexpr auto kFormat = QImage::Format_ARGB32_Premultiplied;
+    if (image.format() != kFormat || image.devicePixelRatio() != 1.0 ||
+        !image.rect().contains(rect)) {
+        return false;
+    }
+    if (picture && (picture->format() != kFormat || picture->devicePixelRatio() != 1.0 ||
+                    picture->size() != rect.size())) {
+        return false;
+    }
+    constexpr QRgb kBlack = 0xff000000; // Qt::black, premultiplied
+    uchar* const bits = image.bits();   // detaches once, not once per line
+    const qsizetype stride = image.bytesPerLine();
+    for (int y = 0; y < rect.height(); ++y) {
+        auto* pixels = reinterpret_cast<QRgb*>(bits + stride * (rect.top() + y)) + rect.left();
+        if (picture) {
+            std::memcpy(pixels, picture->constScanLine(y), sizeof(QRgb) * rect.width());
+        } else {
+            std::fill_n(pixels, rect.width(), kBlack);
+        }
+    }
+    return true;
+}
+
+} // namespace
+
 void paint_cell(QImage& image, const Pictures& pictures, const Level& level, int column, int row) {
-    QPainter painter(&image);
     const QRect rect = cell_rect(column, row);
-    if (const QImage* picture = pictures.tile(level.cell(row, column))) {
+    const QImage* picture = pictures.tile(level.cell(row, column));
+    if (write_cell_pixels(image, picture, rect)) {
+        return;
+    }
+    QPainter painter(&image);
+    if (picture) {
         // A tile is a bitmap: every pixel opaque, painted unchanged.
         painter.setCompositionMode(QPainter::CompositionMode_Source);
         painter.drawImage(rect.topLeft(), *picture);

@@ -17,9 +17,8 @@ int main(int argc, char* argv[]) {
     // For the start-up benchmark only: end as soon as the window is up, with status 0 when
     // it is the main window (not the first-run dialog).
     if (qEnvironmentVariableIsSet("NESTWRIGHT_EXIT_WHEN_SHOWN")) {
-        QTimer::singleShot(0, &app, [&startup] {
-            QCoreApplication::exit(startup.main_window() ? 0 : 1);
-        });
+        QTimer::singleShot(0, &app,
+                           [&startup] { QCoreApplication::exit(startup.main_window() ? 0 : 1); });
     }
     return QApplication::exec();
 }
