@@ -1,10 +1,10 @@
 #include "level_drawing.h"
 
+#include "level_lint.h"
 #include "pictures.h"
 
 #include <QPainter>
 #include <algorithm>
-#include <cmath>
 #include <cstring>
 
 namespace nestwright {
@@ -106,10 +106,9 @@ void paint_grid(QImage& image, const Pictures& pictures, const Level& level) {
 }
 
 QPoint man_position(std::int16_t start_x, std::int16_t start_y) {
-    const float cx = static_cast<float>(start_x) * 19.0f / 156.0f + 1.0f;
-    const float cy = static_cast<float>(start_y) * 24.0f / 200.0f + 1.0f;
-    return QPoint(static_cast<int>(std::lround(cx * 20.0f - 20.0f)),
-                  static_cast<int>(std::lround(cy * 15.0f - 15.0f)));
+    // One formula for the canvas and the level checks, which say where the man stands.
+    const PixelPoint top_left = man_top_left(start_x, start_y);
+    return QPoint(top_left.x, top_left.y);
 }
 
 QPoint bird_position(int x, int y) {

@@ -5,13 +5,16 @@
 #include "level_file.h"
 
 #include <QApplication>
+#include <QDropEvent>
 #include <QFile>
 #include <QLabel>
 #include <QListWidget>
+#include <QMimeData>
 #include <QMouseEvent>
 #include <QPushButton>
 #include <QTest>
 #include <QTimer>
+#include <QUrl>
 
 namespace nestwright::testing {
 
@@ -73,7 +76,9 @@ void EditorFixture::click(QWidget* widget) {
     QTest::mouseClick(widget, Qt::LeftButton, {}, widget->rect().center());
 }
 
-void EditorFixture::click(const char* name) { click(control<QWidget>(name)); }
+void EditorFixture::click(const char* name) {
+    click(control<QWidget>(name));
+}
 
 void EditorFixture::type_into(QLineEdit* field, const QString& text) {
     focus(field);
@@ -96,6 +101,16 @@ void EditorFixture::focus(QWidget* widget) {
     QApplication::processEvents();
 }
 
+void EditorFixture::drop_file(const QString& path) {
+    QMimeData data;
+    data.setUrls({QUrl::fromLocalFile(path)});
+    QDragEnterEvent enter(QPoint(10, 10), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(&editor(), &enter);
+    ASSERT_TRUE(enter.isAccepted());
+    QDropEvent dropped(QPointF(10, 10), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(&editor(), &dropped);
+}
+
 void EditorFixture::new_file(const QString& answer) {
     host.prompt_answers.push_back(answer);
     click("Command5");
@@ -110,8 +125,8 @@ void EditorFixture::press_canvas(Qt::MouseButton button, int x, int y) {
 
 void EditorFixture::move_canvas(Qt::MouseButtons buttons, int x, int y) {
     const QPointF local(x + LevelCanvas::kBorder, y + LevelCanvas::kBorder);
-    QMouseEvent move(QEvent::MouseMove, local, editor().Picture1->mapToGlobal(local),
-                     Qt::NoButton, buttons, Qt::NoModifier);
+    QMouseEvent move(QEvent::MouseMove, local, editor().Picture1->mapToGlobal(local), Qt::NoButton,
+                     buttons, Qt::NoModifier);
     QApplication::sendEvent(editor().Picture1, &move);
 }
 

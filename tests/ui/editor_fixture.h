@@ -85,8 +85,7 @@ class EditorFixture : public ::testing::Test {
     Form1* start_editor();
     Form1& editor(); // the main window; fails the test when there is none
 
-    template <typename Widget>
-    Widget* control(const char* name) {
+    template <typename Widget> Widget* control(const char* name) {
         Widget* widget = editor().findChild<Widget*>(QLatin1String(name));
         EXPECT_NE(widget, nullptr) << name;
         return widget;
@@ -99,6 +98,9 @@ class EditorFixture : public ::testing::Test {
     // Replaces the field's text in one change, as a paste does.
     void paste_into(QLineEdit* field, const QString& text);
     void focus(QWidget* widget);
+
+    // Drags a file from outside and drops it on the main window.
+    void drop_file(const QString& path);
 
     // New File answered with `answer`.
     void new_file(const QString& answer = QStringLiteral("8"));

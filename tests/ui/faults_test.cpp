@@ -602,19 +602,7 @@ QByteArray noise(std::size_t size, std::uint32_t seed) {
     return bytes;
 }
 
-class LoadFaults : public FaultsTest, public ::testing::WithParamInterface<LoadCase> {
-  protected:
-    void drop(const QString& path) {
-        QMimeData data;
-        data.setUrls({QUrl::fromLocalFile(path)});
-        QDragEnterEvent enter(QPoint(10, 10), Qt::CopyAction, &data, Qt::LeftButton,
-                              Qt::NoModifier);
-        QApplication::sendEvent(&editor(), &enter);
-        ASSERT_TRUE(enter.isAccepted());
-        QDropEvent dropped(QPointF(10, 10), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
-        QApplication::sendEvent(&editor(), &dropped);
-    }
-};
+class LoadFaults : public FaultsTest, public ::testing::WithParamInterface<LoadCase> {};
 
 TEST_P(LoadFaults, RejectsTheFileWithItsReasonAndKeepsTheSetBeingEdited) {
     const LoadCase& c = GetParam();
@@ -644,7 +632,7 @@ TEST_P(LoadFaults, RejectsTheFileWithItsReasonAndKeepsTheSetBeingEdited) {
     if (c.route == Route::list) {
         click("Command1");
     } else {
-        drop(bad);
+        drop_file(bad);
     }
 
     ASSERT_EQ(host.count(Kind::message), 1) << "the rejection alone";

@@ -27,16 +27,6 @@ class KeysTest : public EditorFixture {
     void key(Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
         QTest::keyClick(editor().Picture1, key, modifiers);
     }
-    void drop(const QString& path) {
-        QMimeData data;
-        data.setUrls({QUrl::fromLocalFile(path)});
-        QDragEnterEvent enter(QPoint(10, 10), Qt::CopyAction, &data, Qt::LeftButton,
-                              Qt::NoModifier);
-        QApplication::sendEvent(&editor(), &enter);
-        ASSERT_TRUE(enter.isAccepted());
-        QDropEvent dropped(QPointF(10, 10), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
-        QApplication::sendEvent(&editor(), &dropped);
-    }
 };
 
 TEST_F(KeysTest, PageKeysWalkTheLevels) {
@@ -112,7 +102,7 @@ TEST_F(KeysTest, ADroppedLevelFileLoadsLikeLoadFile) {
     new_level_set(set, 3);
     set.level(1).elevator = 9;
     write_game_file(QStringLiteral("dropped.txt"), QByteArray::fromStdString(level_file_text(set)));
-    drop(game_path(QStringLiteral("dropped.txt")));
+    drop_file(game_path(QStringLiteral("dropped.txt")));
     EXPECT_EQ(editor().level_set(), set);
     EXPECT_EQ(editor().current_level, 1);
     EXPECT_EQ(host.beeps(), 1);
@@ -121,7 +111,7 @@ TEST_F(KeysTest, ADroppedLevelFileLoadsLikeLoadFile) {
 TEST_F(KeysTest, ADroppedRejectedFileKeepsTheSet) {
     const LevelSet before = editor().level_set();
     write_game_file(QStringLiteral("bad.txt"), "[levels]\r\nNumberPresent=1\r\n[1]\r\n9000\r\n");
-    drop(game_path(QStringLiteral("bad.txt")));
+    drop_file(game_path(QStringLiteral("bad.txt")));
     EXPECT_EQ(editor().level_set(), before);
     ASSERT_EQ(host.messages().size(), 1u);
     EXPECT_EQ(host.messages()[0].title, QStringLiteral("Critical error!"));
