@@ -50,7 +50,7 @@ namespace {
 
 // The canvas after draw_it and one tick of Timer1: every cell, then the sprites.
 QImage level_image(const Level& level) {
-    QImage image(kDrawingWidth, kDrawingHeight, QImage::Format_ARGB32_Premultiplied);
+    QImage image(kDrawingWidth, kDrawingHeight, kDrawingFormat);
     image.fill(Qt::black);
     const Pictures& pictures = Pictures::built_in();
     paint_grid(image, pictures, level);

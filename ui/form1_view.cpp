@@ -43,14 +43,11 @@ void Form1::draw_it() {
                     QString::fromStdString(number_text(static_cast<int>(current_level))));
 
     for (int column = 1; column <= kColumns; ++column) {
-        // paint_cell for each cell of the column, with its check made and the column shown
-        // once: nothing runs between the cells of a column, and asking the canvas to show
-        // 27 cells one by one cost more than painting them.
+        // Every cell of the column as paint_cell paints it, the column then shown at once:
+        // nothing runs between the cells of a column.
         if (current_level >= 1 && current_level <= m_set.level_count()) {
-            const Level& level = m_set.level(current_level);
-            for (int row = 1; row <= kRows; ++row) {
-                nestwright::paint_cell(Picture1->image(), Pictures::built_in(), level, column, row);
-            }
+            paint_column(Picture1->image(), Pictures::built_in(), m_set.level(current_level),
+                         column);
             Picture1->show_area(cell_rect(column, 1).united(cell_rect(column, kRows)));
         }
         // Lets the window stay responsive while the level shows column by column. A handler

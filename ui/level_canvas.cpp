@@ -11,7 +11,7 @@
 namespace nestwright {
 
 LevelCanvas::LevelCanvas(QWidget* parent)
-    : QWidget(parent), m_image(kDrawingWidth, kDrawingHeight, QImage::Format_ARGB32_Premultiplied) {
+    : QWidget(parent), m_image(kDrawingWidth, kDrawingHeight, kDrawingFormat) {
     setFixedSize(kDrawingWidth + 2 * kBorder, kDrawingHeight + 2 * kBorder);
     setFocusPolicy(Qt::ClickFocus);
     setAttribute(Qt::WA_OpaquePaintEvent);
@@ -26,8 +26,13 @@ void LevelCanvas::show_area(const QRect& area) {
 
 void LevelCanvas::paintEvent(QPaintEvent* event) {
     QPainter painter(this);
-    qDrawWinPanel(&painter, rect(), palette(), true);
-    const QRect target = event->rect() & QRect(kBorder, kBorder, kDrawingWidth, kDrawingHeight);
+    const QRect drawing_area(kBorder, kBorder, kDrawingWidth, kDrawingHeight);
+    // A refresh shows the level a column at a time: the border is drawn only when a repaint
+    // reaches it, since drawing its lines clipped away costs more than the column itself.
+    if (!drawing_area.contains(event->rect())) {
+        qDrawWinPanel(&painter, rect(), palette(), true);
+    }
+    const QRect target = event->rect() & drawing_area;
     if (!target.isEmpty()) {
         painter.drawImage(target, m_image, target.translated(-kBorder, -kBorder));
     }

@@ -50,24 +50,26 @@ QRect cell_rect(int column, int row) {
 
 namespace {
 
-// Paints a cell by writing its pixels, in the case every canvas is: both images 32-bit
-// premultiplied at one pixel per unit, the cell inside the image and the picture exactly
-// the cell's size. The result is the one the painter gives (an opaque copy or solid black),
-// but a painter set up for each of 540 cells costs many times the 300 pixels it paints.
-// False, painting nothing, in any other case.
-bool write_cell_pixels(QImage& image, const QImage* picture, const QRect& rect) {
-    constexpr auto kFormat = QImage::Format_ARGB32_Premultiplied;
-    if (image.format() != kFormat || image.devicePixelRatio() != 1.0 ||
-        !image.rect().contains(rect)) {
-        return false;
-    }
-    if (picture && (picture->format() != kFormat || picture->devicePixelRatio() != 1.0 ||
-                    picture->size() != rect.size())) {
-        return false;
-    }
-    constexpr QRgb kBlack = 0xff000000; // Qt::black, premultiplied
-    uchar* const bits = image.bits();   // detaches once, not once per line
-    const qsizetype stride = image.bytesPerLine();
+// A cell is painted by writing its pixels where the images allow it, as every canvas does:
+// the image opaque 32-bit (kDrawingFormat) or 32-bit premultiplied, the picture (opaque)
+// 32-bit premultiplied, both at one pixel per unit, the picture exactly the cell's size.
+// The result is the one a painter gives (an opaque copy, or solid black), but a painter set
+// up for each of 540 cells costs many times the 300 pixels it paints.
+constexpr auto kPictureFormat = QImage::Format_ARGB32_Premultiplied;
+
+bool writable_directly(const QImage& image) {
+    return (image.format() == kDrawingFormat || image.format() == kPictureFormat) &&
+           image.devicePixelRatio() == 1.0 && image.width() >= kDrawingWidth &&
+           image.height() >= kDrawingHeight;
+}
+
+bool fits_cell(const QImage* picture) {
+    return !picture || (picture->format() == kPictureFormat && picture->devicePixelRatio() == 1.0 &&
+                        picture->size() == QSize(kCellWidth, kCellHeight));
+}
+
+void write_cell(uchar* bits, qsizetype stride, const QImage* picture, const QRect& rect) {
+    constexpr QRgb kBlack = 0xff000000; // Qt::black, opaque
     for (int y = 0; y < rect.height(); ++y) {
         auto* pixels = reinterpret_cast<QRgb*>(bits + stride * (rect.top() + y)) + rect.left();
         if (picture) {
@@ -76,17 +78,9 @@ bool write_cell_pixels(QImage& image, const QImage* picture, const QRect& rect) 
             std::fill_n(pixels, rect.width(), kBlack);
         }
     }
-    return true;
 }
 
-} // namespace
-
-void paint_cell(QImage& image, const Pictures& pictures, const Level& level, int column, int row) {
-    const QRect rect = cell_rect(column, row);
-    const QImage* picture = pictures.tile(level.cell(row, column));
-    if (write_cell_pixels(image, picture, rect)) {
-        return;
-    }
+void paint_with_painter(QImage& image, const QImage* picture, const QRect& rect) {
     QPainter painter(&image);
     if (picture) {
         // A tile is a bitmap: every pixel opaque, painted unchanged.
@@ -97,11 +91,40 @@ void paint_cell(QImage& image, const Pictures& pictures, const Level& level, int
     }
 }
 
-void paint_grid(QImage& image, const Pictures& pictures, const Level& level) {
-    for (int column = 1; column <= kColumns; ++column) {
+} // namespace
+
+void paint_cell(QImage& image, const Pictures& pictures, const Level& level, int column, int row) {
+    const QRect rect = cell_rect(column, row);
+    const QImage* picture = pictures.tile(level.cell(row, column));
+    if (writable_directly(image) && fits_cell(picture)) {
+        write_cell(image.bits(), image.bytesPerLine(), picture, rect);
+    } else {
+        paint_with_painter(image, picture, rect);
+    }
+}
+
+void paint_column(QImage& image, const Pictures& pictures, const Level& level, int column) {
+    if (!writable_directly(image)) {
         for (int row = 1; row <= kRows; ++row) {
             paint_cell(image, pictures, level, column, row);
         }
+        return;
+    }
+    uchar* const bits = image.bits(); // detaches once, not once per cell
+    const qsizetype stride = image.bytesPerLine();
+    for (int row = 1; row <= kRows; ++row) {
+        const QImage* picture = pictures.tile(level.cell(row, column));
+        if (fits_cell(picture)) {
+            write_cell(bits, stride, picture, cell_rect(column, row));
+        } else {
+            paint_with_painter(image, picture, cell_rect(column, row));
+        }
+    }
+}
+
+void paint_grid(QImage& image, const Pictures& pictures, const Level& level) {
+    for (int column = 1; column <= kColumns; ++column) {
+        paint_column(image, pictures, level, column);
     }
 }
 

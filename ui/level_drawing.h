@@ -14,6 +14,8 @@ inline constexpr int kCellWidth = 20;
 inline constexpr int kCellHeight = 15;
 inline constexpr int kDrawingWidth = kColumns * kCellWidth; // 400
 inline constexpr int kDrawingHeight = kRows * kCellHeight;  // 405
+// The format of a drawing of a level: opaque, so that showing it on screen is a plain copy.
+inline constexpr QImage::Format kDrawingFormat = QImage::Format_RGB32;
 
 struct Pictures {
     std::array<QImage, 7> tiles; // by tile code; tiles[0] stays null (the empty cell box)
@@ -34,7 +36,10 @@ QRect cell_rect(int column, int row);
 // that nothing of an earlier picture in that cell shows through).
 void paint_cell(QImage& image, const Pictures& pictures, const Level& level, int column, int row);
 
-// Paints all 540 cells.
+// Paints the 27 cells of one column, top to bottom, each as paint_cell does.
+void paint_column(QImage& image, const Pictures& pictures, const Level& level, int column);
+
+// Paints all 540 cells, column by column.
 void paint_grid(QImage& image, const Pictures& pictures, const Level& level);
 
 // Paints the lifts, the man and the chickens over whatever the image shows.

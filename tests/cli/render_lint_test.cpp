@@ -79,7 +79,7 @@ class InTemporaryFolder {
 // The canvas as Form1 leaves it after a full refresh and one tick of Timer1: paint_cell for
 // the 27 rows of each column in turn, then the sprites.
 QImage canvas_of(const Level& level) {
-    QImage image(kDrawingWidth, kDrawingHeight, QImage::Format_ARGB32_Premultiplied);
+    QImage image(kDrawingWidth, kDrawingHeight, kDrawingFormat);
     image.fill(Qt::white);
     const Pictures& pictures = Pictures::built_in();
     for (int column = 1; column <= kColumns; ++column) {

@@ -177,7 +177,7 @@ QImage EditorFixture::canvas_with_sprites() {
 }
 
 QImage EditorFixture::drawn_level(const Level& level) {
-    QImage image(kDrawingWidth, kDrawingHeight, QImage::Format_ARGB32_Premultiplied);
+    QImage image(kDrawingWidth, kDrawingHeight, kDrawingFormat);
     paint_grid(image, Pictures::built_in(), level);
     paint_sprites(image, Pictures::built_in(), level);
     return image;
