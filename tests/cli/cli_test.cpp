@@ -1,3 +1,4 @@
+#include "cli_run.h"
 #include "commands.h"
 #include "level_file.h"
 #include "level_file_reader.h"
@@ -65,17 +66,10 @@ class SilentPrompts final : public ReaderPrompts {
     bool m_answer;
 };
 
-struct CliResult {
-    int code;
-    std::string out;
-    std::string err;
-};
+using nestwright::testing::CliResult;
 
 CliResult run(const std::vector<std::string>& args) {
-    std::ostringstream out;
-    std::ostringstream err;
-    const int code = cli::run_cli(args, out, err);
-    return {code, out.str(), err.str()};
+    return nestwright::testing::run_tool(args);
 }
 
 // Every test runs in a fresh folder of its own, which is the working folder meanwhile.

@@ -1,5 +1,6 @@
 // nestwright-cli render and check --lint: pictures drawn as the canvas draws them, the exit
 // codes of their errors, and the lint findings on small levels.
+#include "cli_run.h"
 #include "commands.h"
 #include "level_drawing.h"
 #include "level_file.h"
@@ -29,17 +30,10 @@ using nestwright::testing::three_levels;
 
 namespace {
 
-struct CliResult {
-    int code;
-    std::string out;
-    std::string err;
-};
+using nestwright::testing::CliResult;
 
 CliResult run(const std::vector<std::string>& args) {
-    std::ostringstream out;
-    std::ostringstream err;
-    const int code = cli::run_cli(args, out, err);
-    return {code, out.str(), err.str()};
+    return nestwright::testing::run_tool(args);
 }
 
 void write_bytes(const QString& name, const QByteArray& bytes) {
