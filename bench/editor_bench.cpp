@@ -148,6 +148,8 @@ void draw_it_bench(benchmark::State& state) {
     settle();
     for (auto _ : state) {
         form.draw_it();
+        // The repaint that shows the refreshed grid.
+        QCoreApplication::processEvents();
     }
 }
 

@@ -43,18 +43,22 @@ void Form1::draw_it() {
                     QString::fromStdString(number_text(static_cast<int>(current_level))));
 
     for (int column = 1; column <= kColumns; ++column) {
-        // Every cell of the column as paint_cell paints it, the column then shown at once:
-        // nothing runs between the cells of a column.
+        // Every cell of the column as paint_cell paints it: nothing runs between the cells
+        // of a column.
         if (current_level >= 1 && current_level <= m_set.level_count()) {
             paint_column(Picture1->image(), Pictures::built_in(), m_set.level(current_level),
                          column);
-            Picture1->show_area(cell_rect(column, 1).united(cell_rect(column, kRows)));
         }
-        // Lets the window stay responsive while the level shows column by column. A handler
-        // run here may run its own draw_it to its end; this one then goes on, reading each
-        // cell from the model as it paints it.
+        // Lets the window stay responsive during the refresh. A handler run here may run its
+        // own draw_it to its end; this one then goes on, reading each cell from the model as
+        // it paints it.
         QCoreApplication::processEvents();
     }
+    // The finished grid is shown in one repaint: a repaint of each column in its pause cost
+    // twice as much as painting the whole level, and a refresh is over long before a column
+    // could be seen on its own. A repaint that a handler asks for in a pause (a tick, a drag)
+    // shows the columns painted so far.
+    Picture1->show_area(Picture1->image().rect());
 
     for (QWidget* needs_a_set :
          std::initializer_list<QWidget*>{Command8, Command6, Command9, manx, many}) {

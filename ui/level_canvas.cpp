@@ -27,8 +27,8 @@ void LevelCanvas::show_area(const QRect& area) {
 void LevelCanvas::paintEvent(QPaintEvent* event) {
     QPainter painter(this);
     const QRect drawing_area(kBorder, kBorder, kDrawingWidth, kDrawingHeight);
-    // A refresh shows the level a column at a time: the border is drawn only when a repaint
-    // reaches it, since drawing its lines clipped away costs more than the column itself.
+    // Refreshes, drags and ticks repaint only the drawing area: the border is drawn only
+    // when a repaint reaches it, since drawing its lines clipped away costs more than a cell.
     if (!drawing_area.contains(event->rect())) {
         qDrawWinPanel(&painter, rect(), palette(), true);
     }

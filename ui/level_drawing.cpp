@@ -68,15 +68,21 @@ bool fits_cell(const QImage* picture) {
                         picture->size() == QSize(kCellWidth, kCellHeight));
 }
 
+// Rows of a fixed length, so that each is copied by a few vector moves rather than a call.
 void write_cell(uchar* bits, qsizetype stride, const QImage* picture, const QRect& rect) {
     constexpr QRgb kBlack = 0xff000000; // Qt::black, opaque
-    for (int y = 0; y < rect.height(); ++y) {
-        auto* pixels = reinterpret_cast<QRgb*>(bits + stride * (rect.top() + y)) + rect.left();
-        if (picture) {
-            std::memcpy(pixels, picture->constScanLine(y), sizeof(QRgb) * rect.width());
-        } else {
-            std::fill_n(pixels, rect.width(), kBlack);
+    constexpr std::size_t kRowBytes = sizeof(QRgb) * kCellWidth;
+    uchar* target = bits + stride * rect.top() + sizeof(QRgb) * rect.left();
+    if (!picture) {
+        for (int y = 0; y < kCellHeight; ++y, target += stride) {
+            std::fill_n(reinterpret_cast<QRgb*>(target), kCellWidth, kBlack);
         }
+        return;
+    }
+    const uchar* source = picture->constBits();
+    const qsizetype source_stride = picture->bytesPerLine();
+    for (int y = 0; y < kCellHeight; ++y, target += stride, source += source_stride) {
+        std::memcpy(target, source, kRowBytes);
     }
 }
 

@@ -8,10 +8,13 @@
 #include "small_widgets.h"
 
 #include <QApplication>
+#include <QGuiApplication>
 #include <QLabel>
 #include <QListWidget>
 #include <QPainter>
+#include <QPixmap>
 #include <QRadioButton>
+#include <QScreen>
 #include <QTimer>
 #include <QTimerEvent>
 #include <functional>
@@ -493,6 +496,34 @@ TEST_F(ViewTest, DragRepaintsOnlyItsCellPressRepaintsTheWholeGrid) {
     EXPECT_TRUE(same_pixels(canvas(), grid_image(shown_level())));
     EXPECT_TRUE(all_black(canvas(), cell_rect(16, 7)));
     EXPECT_EQ(editor().findChild<QLineEdit*>(QStringLiteral("Text1"))->text(), chicken_text);
+}
+
+// What the window itself shows of the canvas once its repaints are done: the screen's
+// copy of the window, not the canvas's backing image.
+QImage shown_on_screen(LevelCanvas* canvas) {
+    QCoreApplication::processEvents();
+    const QPoint at =
+        canvas->mapTo(canvas->window(), QPoint(LevelCanvas::kBorder, LevelCanvas::kBorder));
+    const QPixmap window = QGuiApplication::primaryScreen()->grabWindow(canvas->window()->winId());
+    return as_argb(window.toImage().copy(QRect(at, QSize(kDrawingWidth, kDrawingHeight))));
+}
+
+TEST_F(ViewTest, WindowShowsWhatEachRepaintPainted) {
+    Level level = level_filled_with(tile::wall);
+    level.chickens[0] = {3, 3};
+    load_levels({level});
+    LevelCanvas* canvas = editor().Picture1;
+    ASSERT_TRUE(same_pixels(shown_on_screen(canvas), grid_image(shown_level()))) << "after loading";
+
+    press_canvas(Qt::RightButton, 310, 100);
+    EXPECT_TRUE(same_pixels(shown_on_screen(canvas), grid_image(shown_level())))
+        << "after a press, which refreshes the whole grid";
+
+    move_canvas(Qt::RightButton, 30, 20);
+    EXPECT_TRUE(same_pixels(shown_on_screen(canvas), canvas->image())) << "after a drag";
+
+    tick();
+    EXPECT_TRUE(same_pixels(shown_on_screen(canvas), canvas->image())) << "after a tick";
 }
 
 // ---- Re-entry ------------------------------------------------------------------------
