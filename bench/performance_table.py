@@ -147,9 +147,15 @@ def table_rows(figures):
     rows.append(["A drag: store and repaint one cell", time_text(drag), time_text(one_picture),
                  "n/a" if drag_ratio is None else f"{drag_ratio:.1f}", "≤ 20 µs",
                  "n/a" if drag is None else ("yes" if drag <= 20e-6 else "no")])
+    bare_window = figures.counter("start_programs", "bare_window_seconds")
     rows.append(ratio_row("Start-up to `Form1` shown, 100-file game folder listed",
-                          figures.seconds("start_editor"),
-                          figures.seconds("baseline_start_bare_window"), 1.5))
+                          figures.counter("start_programs", "editor_seconds"), bare_window,
+                          1.5))
+    label_window = figures.counter("start_programs", "label_window_seconds")
+    label_ratio = ratio_of(label_window, bare_window)
+    rows.append(["For scale: start-up of a window with one label", time_text(label_window),
+                 time_text(bare_window), "n/a" if label_ratio is None else f"{label_ratio:.2f}",
+                 "not judged", ""])
     rows.append(memory_row(figures))
     return rows
 

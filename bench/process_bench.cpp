@@ -8,7 +8,9 @@
 #include <QProcess>
 #include <QProcessEnvironment>
 #include <algorithm>
+#include <array>
 #include <benchmark/benchmark.h>
+#include <chrono>
 #include <memory>
 
 namespace nestwright::bench {
@@ -74,22 +76,39 @@ Run run_program(const QString& program, const QStringList& arguments, bool repor
     return run;
 }
 
-void time_program(benchmark::State& state, const QString& program) {
+// The editor, the bare window and, for scale, a window with one label, all started within
+// each iteration in an order that changes from one iteration to the next, so that all three
+// see the same moments of a shared machine: start-up times drift by a tenth within seconds,
+// more than separate benchmarks could cancel out.
+void start_programs_bench(benchmark::State& state) {
     Folders::get();
+    struct Program {
+        QString path;
+        const char* counter;
+        double seconds = 0.0;
+    };
+    Program programs[] = {
+        {QStringLiteral(NESTWRIGHT_EDITOR_PROGRAM), "editor_seconds"},
+        {QStringLiteral(NESTWRIGHT_BARE_WINDOW_PROGRAM), "bare_window_seconds"},
+        {QStringLiteral(NESTWRIGHT_LABEL_WINDOW_PROGRAM), "label_window_seconds"}};
+    std::array<int, 3> order = {0, 1, 2};
     for (auto _ : state) {
-        if (!run_program(program, {}, false).ok) {
-            state.SkipWithError("the program did not show its window and end");
-            break;
+        std::next_permutation(order.begin(), order.end()); // all six orders in turn
+        for (const int which : order) {
+            Program& program = programs[which];
+            const auto start = std::chrono::steady_clock::now();
+            if (!run_program(program.path, {}, false).ok) {
+                state.SkipWithError("a program did not show its window and end");
+                return;
+            }
+            program.seconds +=
+                std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
         }
     }
-}
-
-void editor_start_bench(benchmark::State& state) {
-    time_program(state, QStringLiteral(NESTWRIGHT_EDITOR_PROGRAM));
-}
-
-void bare_window_start_bench(benchmark::State& state) {
-    time_program(state, QStringLiteral(NESTWRIGHT_BARE_WINDOW_PROGRAM));
+    for (const Program& program : programs) {
+        state.counters[program.counter] =
+            benchmark::Counter(program.seconds, benchmark::Counter::kAvgIterations);
+    }
 }
 
 void measure_memory(benchmark::State& state, const QString& program, const QStringList& arguments) {
@@ -118,9 +137,8 @@ void bare_window_memory_bench(benchmark::State& state) {
     measure_memory(state, QStringLiteral(NESTWRIGHT_BARE_WINDOW_PROGRAM), {});
 }
 
-BENCHMARK(editor_start_bench)->Name("start_editor")->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK(bare_window_start_bench)
-    ->Name("baseline_start_bare_window")
+BENCHMARK(start_programs_bench)
+    ->Name("start_programs")
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime();
 BENCHMARK(editor_memory_bench)
