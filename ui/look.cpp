@@ -52,7 +52,7 @@ namespace {
 // Fusion with the frames drawn as plain etched rectangles, the classic look of a frame.
 // Fusion draws a frame from a picture that it reads through Qt's image readers, and the
 // first frame painted then loads every image format plugin and starts a pool of threads
-// to scale it: a third of the editor's start-up.
+// to scale it: a quarter of the editor's start-up.
 class EditorStyle : public QProxyStyle {
   public:
     EditorStyle() : QProxyStyle(QStyleFactory::create(QStringLiteral("Fusion"))) {}
