@@ -1,65 +1,121 @@
-// The undo history of the set being edited: one command class per kind of change.
+// The undo history of the set being edited. A step holds what one action of the user changed,
+// in the order it changed it, and what the window showed before and after it.
 #pragma once
 
 #include "level_set.h"
 
 #include <QString>
-#include <QUndoCommand>
+#include <cstddef>
+#include <deque>
+#include <memory>
+#include <variant>
+#include <vector>
 
 namespace nestwright {
 
-// What the history asks of the window: put a state back and show where it changed.
+// What the window shows around a step, beyond the set itself.
+struct WindowView {
+    std::int16_t current_level = 0;
+    bool set_loaded = false;
+    QString version_text;
+    // A start field shows 0 as "0" or as nothing, by the way it got there.
+    QString start_x_text;
+    QString start_y_text;
+};
+
+// One step: every level it touched, as it was the first time it was touched and as the step
+// left it. Structural changes (an inserted level, a whole new set) are kept in their order,
+// so that undo can run the changes backwards and redo forwards.
+class EditStep {
+  public:
+    explicit EditStep(WindowView before) : m_before(std::move(before)) {}
+
+    // Each records the state that is about to change, once per step: a level touched again
+    // after a structural change is recorded anew, since its number may now stand for
+    // another level.
+    void level_will_change(const LevelSet& set, std::int16_t number);
+    void version_will_change(const LevelSet& set);
+    void set_will_change(const LevelSet& set);
+    void level_will_be_inserted(const LevelSet& set, std::int16_t after);
+
+    // Takes the state the step left.
+    void finish(const LevelSet& set, WindowView after);
+    bool changed() const;
+    // The memory the step keeps.
+    std::size_t bytes() const;
+
+    void undo(LevelSet& set) const;
+    void redo(LevelSet& set) const;
+    const WindowView& view_before() const { return m_before; }
+    const WindowView& view_after() const { return m_after; }
+
+  private:
+    struct LevelChange {
+        std::int16_t number;
+        Level before;
+        Level after;
+    };
+    struct InsertChange {
+        std::int16_t after;
+    };
+    struct VersionChange {
+        float before;
+        float after;
+    };
+    struct SetChange {
+        LevelSet before;
+        LevelSet after;
+    };
+    using Change = std::variant<LevelChange, InsertChange, VersionChange, SetChange>;
+
+    // Takes the after state of the changes recorded since the last structural change.
+    void seal(const LevelSet& set);
+    template <typename Kind> bool has_open() const;
+    std::vector<Change>::const_iterator open_changes() const;
+
+    WindowView m_before;
+    WindowView m_after;
+    std::vector<Change> m_changes;
+    std::size_t m_open_from = 0; // m_changes[m_open_from..] still wait for their after state
+};
+
+// What the history asks of the window: put a step's state back, or forward again.
 class HistoryTarget {
   public:
     virtual ~HistoryTarget() = default;
-    virtual void restore_level(std::int16_t number, const Level& level) = 0;
-    virtual void restore_inserted_level(std::int16_t after, bool inserted) = 0;
-    virtual void restore_version(float version_x100, const QString& field_text) = 0;
+    virtual void put_back(const EditStep& step, bool undone) = 0;
 };
 
-// A change within one level: a stroke of painting, a typed position, a paste.
-class LevelEditCommand final : public QUndoCommand {
+// The steps, oldest first, and how far back the user has gone. The oldest steps done are
+// dropped when there are more than kStepLimit of them, or when together they keep more than
+// the byte budget; the newest step is always kept.
+class EditHistory {
   public:
-    LevelEditCommand(HistoryTarget& target, std::int16_t number, Level before, Level after);
-    void undo() override;
-    void redo() override;
+    static constexpr int kStepLimit = 1000;
+    static constexpr std::size_t kDefaultByteBudget = std::size_t{256} << 20; // 256 MiB
+
+    explicit EditHistory(HistoryTarget& target) : m_target(target) {}
+
+    // Drops the steps that were undone, then adds `step`, already done.
+    void push(std::unique_ptr<EditStep> step);
+    void undo();
+    void redo();
+    void clear();
+
+    int count() const { return static_cast<int>(m_steps.size()); }
+    int index() const { return m_index; } // the steps before it are done
+    std::size_t bytes() const { return m_bytes; }
+    std::size_t byte_budget() const { return m_byte_budget; }
+    void set_byte_budget(std::size_t bytes);
 
   private:
+    void drop_oldest_over_limits();
+
     HistoryTarget& m_target;
-    std::int16_t m_number;
-    Level m_before;
-    Level m_after;
-    bool m_done = true; // the change is already made when the command is pushed
-};
-
-// A fresh level inserted after level `after`.
-class InsertLevelCommand final : public QUndoCommand {
-  public:
-    InsertLevelCommand(HistoryTarget& target, std::int16_t after);
-    void undo() override;
-    void redo() override;
-
-  private:
-    HistoryTarget& m_target;
-    std::int16_t m_after;
-    bool m_done = true;
-};
-
-// The set's version, with the text the version field showed for it.
-class VersionCommand final : public QUndoCommand {
-  public:
-    VersionCommand(HistoryTarget& target, float before, QString before_text, float after,
-                   QString after_text);
-    void undo() override;
-    void redo() override;
-
-  private:
-    HistoryTarget& m_target;
-    float m_before;
-    QString m_before_text;
-    float m_after;
-    QString m_after_text;
-    bool m_done = true;
+    std::deque<std::unique_ptr<EditStep>> m_steps;
+    int m_index = 0;
+    std::size_t m_bytes = 0;
+    std::size_t m_byte_budget = kDefaultByteBudget;
 };
 
 } // namespace nestwright

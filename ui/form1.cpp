@@ -20,11 +20,10 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
-#include <QMouseEvent>
 #include <QMimeData>
+#include <QMouseEvent>
 #include <QPushButton>
 #include <QTimer>
-#include <QUndoStack>
 #include <QUrl>
 
 namespace nestwright {
@@ -112,8 +111,7 @@ bool Form1::eventFilter(QObject* watched, QEvent* event) {
         // A frame reacts to a press on itself only, not to one passed up by a label in it.
         const auto* pressed = qobject_cast<const QWidget*>(watched);
         const bool on_frame_itself =
-            pressed &&
-            !pressed->childAt(static_cast<QMouseEvent*>(event)->position().toPoint());
+            pressed && !pressed->childAt(static_cast<QMouseEvent*>(event)->position().toPoint());
         if (((watched == Frame1 || watched == Frame2 || watched == Frame3 || watched == Frame4 ||
               watched == Frame5) &&
              on_frame_itself) ||
@@ -122,8 +120,12 @@ bool Form1::eventFilter(QObject* watched, QEvent* event) {
         }
         break;
     }
-    case QEvent::KeyPress:
-        if (watched == Picture1 && Picture1_KeyDown(*static_cast<QKeyEvent*>(event))) {
+    case QEvent::ShortcutOverride:
+        // A text field claims Ctrl+Z and Ctrl+Y for its own text history; with nothing in it
+        // to take back, they go to the set's history as everywhere else.
+        if (auto* field = qobject_cast<QLineEdit*>(watched);
+            field && field_history_key(field, *static_cast<QKeyEvent*>(event))) {
+            event->ignore(); // not the field's: the window's undo and redo actions take it
             return true;
         }
         break;
@@ -153,6 +155,25 @@ bool Form1::eventFilter(QObject* watched, QEvent* event) {
         break;
     }
     return QWidget::eventFilter(watched, event);
+}
+
+void Form1::keyPressEvent(QKeyEvent* event) {
+    // Keys that no control took come up here; a text field and the file list pass up some
+    // they do not use (Page Up in a field), which are still theirs.
+    const QWidget* focused = focusWidget();
+    const bool typing = qobject_cast<const QLineEdit*>(focused) || focused == List1;
+    if (typing || !window_key(*event)) {
+        QWidget::keyPressEvent(event);
+    }
+}
+
+bool Form1::field_history_key(QLineEdit* field, const QKeyEvent& key) {
+    const QKeyCombination pressed = key.keyCombination();
+    const bool undo_key = pressed == QKeyCombination(Qt::ControlModifier, Qt::Key_Z);
+    const bool redo_key =
+        pressed == QKeyCombination(Qt::ControlModifier, Qt::Key_Y) ||
+        pressed == QKeyCombination(Qt::ControlModifier | Qt::ShiftModifier, Qt::Key_Z);
+    return (undo_key && !field->isUndoAvailable()) || (redo_key && !field->isRedoAvailable());
 }
 
 void Form1::List1_GotFocus() {
@@ -188,16 +209,17 @@ void Form1::Image1_Click() {
                            "Comments and suggestions are welcome: see \"Reporting problems\" in "
                            "the README."),
             QStringLiteral("About:"),
-            QStringLiteral("Keys, while the level has the focus:\r\n"
+            QStringLiteral("Keys, while the focus is not in a text field or the file list:\r\n"
                            "Page Up, Page Down: previous and next level\r\n"
                            "1 to 6: wall, egg, seed, ladder, hidden brick, solid ladder\r\n"
                            "Ctrl+S: save the file\r\n"
-                           "Anywhere: Ctrl+Z undo, Ctrl+Shift+Z or Ctrl+Y redo"));
+                           "Anywhere: Ctrl+Z undo, Ctrl+Shift+Z or Ctrl+Y redo; in a text field "
+                           "they first undo and redo its typing\r\n"
+                           "New File and Load File can be undone too."));
 }
 
 void Form1::add_history_actions() {
-    m_history = new QUndoStack(this);
-    m_history->setUndoLimit(1000);
+    m_history = std::make_unique<EditHistory>(static_cast<HistoryTarget&>(*this));
     auto* undo_action = new QAction(QStringLiteral("Undo"), this);
     undo_action->setShortcuts({QKeySequence(Qt::CTRL | Qt::Key_Z)});
     auto* redo_action = new QAction(QStringLiteral("Redo"), this);
@@ -240,8 +262,13 @@ void Form1::connect_handlers() {
              Frame1, Frame2, Frame3, Frame4, Frame5, Label1, Label2, Label4, Label5}) {
         clickable->installEventFilter(this);
     }
-    for (QObject* focusable : std::initializer_list<QObject*>{List1, Text3, Text2, Picture1}) {
+    for (QObject* focusable : std::initializer_list<QObject*>{List1, Text3, Text2}) {
         focusable->installEventFilter(this);
+    }
+    for (QLineEdit* field : findChildren<QLineEdit*>()) {
+        if (field != Text2 && field != Text3) {
+            field->installEventFilter(this);
+        }
     }
     connect(Image1, &ClickablePicture::clicked, this, &Form1::Image1_Click);
 

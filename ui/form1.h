@@ -11,6 +11,7 @@
 #include <QWidget>
 #include <array>
 #include <cstdint>
+#include <memory>
 
 class QGroupBox;
 class QKeyEvent;
@@ -19,7 +20,6 @@ class QLineEdit;
 class QListWidget;
 class QPushButton;
 class QTimer;
-class QUndoStack;
 
 namespace nestwright {
 
@@ -50,7 +50,7 @@ class Form1 : public QWidget, private HistoryTarget {
     void show_files();
 
     const LevelSet& level_set() const { return m_set; }
-    QUndoStack* history() const { return m_history; }
+    EditHistory* history() const { return m_history.get(); }
 
     // Editor state.
     std::int16_t current_level = 0;
@@ -68,6 +68,7 @@ class Form1 : public QWidget, private HistoryTarget {
     void dragEnterEvent(QDragEnterEvent* event) override;
     void dropEvent(QDropEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
   private:
@@ -105,7 +106,11 @@ class Form1 : public QWidget, private HistoryTarget {
     void Picture1_MouseMove(Qt::MouseButtons buttons, int x, int y);
     void Picture1_MouseUp();
     void Picture1_Hover(int x, int y, QPoint global);
-    bool Picture1_KeyDown(const QKeyEvent& key);
+    // The window's own keys (Page Up, Page Down, 1 to 6, Ctrl+S), taken wherever the focus
+    // is but in a text field or the file list, which use such keys themselves.
+    bool window_key(const QKeyEvent& key);
+    // Ctrl+Z and Ctrl+Y in a text field whose own text history has nothing to take back.
+    bool field_history_key(QLineEdit* field, const QKeyEvent& key);
     void tool_picture_click(const Tool& tool);
     void tool_option_click(const Tool& tool);
     void show_hidden_notice_once(TileCode code);
@@ -136,21 +141,18 @@ class Form1 : public QWidget, private HistoryTarget {
     // The game started by Test Level ended with an error at once.
     void game_ended_early(const QString& program, const EarlyEnd& end);
 
-    // The undo history (form1_history.cpp). A step records the level shown before and after
-    // one change the user made; steps opened while one is open join it.
+    // The one path of every change to the set, which makes it a step of the history.
+    // A handler opens a step, says what is about to change before changing it, and ends the
+    // step; steps opened while one is open join it, so a change made in a repaint's pause
+    // belongs to the step that was open. StepScope opens and ends one for a block.
     void begin_step();
+    void level_will_change(std::int16_t number);
+    void version_will_change();
+    // For commands that replace or restructure the whole set (New File, Load File): the
+    // step keeps the set and what the window showed, so undo brings both back.
+    void set_will_change();
+    void level_will_be_inserted(std::int16_t after);
     void end_step();
-    void close_stroke();
-    void undo();
-    void redo();
-    void clear_history();
-    void record_version_change(float before, float after);
-    void restore_level(std::int16_t number, const Level& level) override;
-    void restore_inserted_level(std::int16_t after, bool inserted) override;
-    void restore_version(float version_x100, const QString& field_text) override;
-    // Shows the level as Previous and Next do.
-    void show_current_level();
-    // One step of the history for the scope of a handler.
     struct StepScope {
         explicit StepScope(Form1& form, bool record = true) : m_form(form), m_record(record) {
             if (m_record) {
@@ -168,6 +170,18 @@ class Form1 : public QWidget, private HistoryTarget {
         bool m_record;
     };
 
+    // The undo history (form1_history.cpp). A press on the canvas opens a stroke, a step
+    // that lasts until its button is let go or the level shown changes.
+    void open_stroke();
+    void close_stroke();
+    void undo();
+    void redo();
+    WindowView current_view() const;
+    void put_back(const EditStep& step, bool undone) override;
+    void show_view(const WindowView& view);
+    // Shows the level as Previous and Next do.
+    void show_current_level();
+
     // A message box with an OK button; an empty title stands for the application title.
     void message(const QString& text, const QString& title = {}, const QString& detail = {});
 
@@ -176,15 +190,12 @@ class Form1 : public QWidget, private HistoryTarget {
     LevelClipboard m_clipboard;
     QString m_folder_text_read;
 
-    QUndoStack* m_history = nullptr;
+    std::unique_ptr<EditHistory> m_history;
     int m_step_depth = 0;
-    int m_history_generation = 0; // changes when a new set begins a new history
-    int m_step_generation = 0;
-    std::int16_t m_step_level = 0;
-    Level m_step_before;
-    bool m_stroke_open = false;   // a press on the canvas, until its button is released
-    bool m_showing_level = false; // fix_man is running: what it corrects is no step
-    QString m_version_text;       // the version field's text as last set by the program
+    std::unique_ptr<EditStep> m_step; // while m_step_depth > 0
+    bool m_stroke_open = false;       // a press on the canvas, until its button is released
+    bool m_showing_level = false;     // fix_man is running: what it corrects is no step
+    QString m_version_text;           // the version field's text as last set by the program
 
   public:
     // The controls, by the names the game's editor has always used for them.

@@ -7,7 +7,6 @@
 #include <QCoreApplication>
 #include <QPushButton>
 #include <QTimer>
-#include <QUndoStack>
 
 namespace nestwright {
 
@@ -18,8 +17,7 @@ void Form1::Command2_Click() {
     if (current_level > 1) {
         --current_level;
     }
-    draw_it();
-    fix_man();
+    show_current_level();
 }
 
 void Form1::Command4_Click() {
@@ -29,8 +27,7 @@ void Form1::Command4_Click() {
     if (current_level < m_set.level_count()) {
         ++current_level;
     }
-    draw_it();
-    fix_man();
+    show_current_level();
 }
 
 void Form1::Command5_Click() {
@@ -48,13 +45,18 @@ void Form1::Command5_Click() {
         }
         message(QStringLiteral("Level Number Must be 1 to 100"), QStringLiteral("Error!"));
     }
-    new_level_set(m_set, static_cast<std::int16_t>(count));
-    clear_history();
-    current_level = 1;
-    set_loaded = true;
-    draw_it();
-    fix_man();
-    Timer1->start();
+    close_stroke();
+    {
+        // The set it replaces comes back with Ctrl+Z.
+        StepScope step(*this);
+        set_will_change();
+        new_level_set(m_set, static_cast<std::int16_t>(count));
+        current_level = 1;
+        set_loaded = true;
+        draw_it();
+        fix_man();
+        Timer1->start();
+    }
     m_host.beep();
 }
 
@@ -73,6 +75,7 @@ void Form1::Command6_Click() {
 void Form1::Command7_Click() {
     {
         StepScope step(*this);
+        level_will_change(current_level);
         paste_level(m_set, current_level, m_clipboard);
         draw_it();
         fix_man();
@@ -96,11 +99,13 @@ void Form1::Command9_Click() {
         return;
     }
     close_stroke();
-    if (!insert_level_after(m_set, current_level)) {
+    if (m_set.level_count() == kMaxLevelCount) {
         m_host.beep(); // the set holds as many levels as a level file can count
         return;
     }
-    m_history->push(new InsertLevelCommand(*this, current_level));
+    StepScope step(*this);
+    level_will_be_inserted(current_level);
+    insert_level_after(m_set, current_level);
     draw_it();
 }
 

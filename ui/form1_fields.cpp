@@ -23,6 +23,7 @@ void Form1::chicken_field_change(const ChickenField& chicken) {
         return;
     }
     StepScope step(*this);
+    level_will_change(current_level);
     const int limit = chicken.is_x ? 20 : 27;
     long long value = whole_part(leading_value(text_of(chicken.field)));
     if (value < 1 || value > limit) {
@@ -46,6 +47,7 @@ void Form1::Text7_Change() {
         return;
     }
     StepScope step(*this);
+    level_will_change(current_level);
     const auto value = single_number(text);
     if (value && *value == std::floor(*value) && *value >= 0 && *value <= 19) {
         set_elevator(m_set, current_level, static_cast<std::uint8_t>(*value));
@@ -71,6 +73,9 @@ void Form1::start_field_change(QLineEdit* field, int limit, bool is_x) {
     }
     // A value that showing a level corrects on its own is not a change of the user's.
     StepScope step(*this, !m_showing_level);
+    if (!m_showing_level) {
+        level_will_change(current_level);
+    }
     long long value = whole_part(leading_value(text_of(field)));
     if (value < 0 || value > limit) {
         value = 0;
@@ -114,10 +119,11 @@ void Form1::Text2_LostFocus() {
         message(QStringLiteral("Version must be between 1.00 and 9.99"));
         version = 1.01;
     }
-    const float before = m_set.version_x100;
+    StepScope step(*this);
+    version_will_change();
     set_version_x100(m_set, static_cast<float>(100 * version));
     Text2->setText(QStringLiteral("V") + qtext(spaced_number_text(version)));
-    record_version_change(before, m_set.version_x100);
+    m_version_text = Text2->text();
 }
 
 } // namespace nestwright

@@ -142,6 +142,19 @@ class LevelFileTest {
 
 const QString kSaveErrorTitle = QStringLiteral("Error! Can't create file!");
 
+// Whether a save name stands for the test file, which the editor deletes without a word (at
+// start-up, when the file list is rebuilt, on Test Level and at closing). Any case counts,
+// as on Windows; so do the trailing dots and blanks Windows drops from a name.
+bool names_test_file(const QString& name) {
+    const QFileInfo file(name);
+    QString file_name = file.fileName();
+    while (file_name.endsWith(QLatin1Char('.')) || file_name.endsWith(QLatin1Char(' '))) {
+        file_name.chop(1);
+    }
+    return file_name.compare(QLatin1String(kTestFileName), Qt::CaseInsensitive) == 0 &&
+           file.absoluteDir() == QDir::current();
+}
+
 } // namespace
 
 void Form1::show_files() {
@@ -182,16 +195,21 @@ void Form1::load_file(const QString& name) {
 }
 
 void Form1::install_set(LevelSet set) {
-    m_set = std::move(set);
-    clear_history();
-    current_level = 1;
-    set_loaded = true;
-    draw_it();
-    Text2->setText(QStringLiteral("V") +
-                   QString::fromStdString(number_text(m_set.version_x100 / 100.0f)));
-    m_version_text = Text2->text();
-    Timer1->start();
-    fix_man();
+    close_stroke();
+    {
+        // The set it replaces comes back with Ctrl+Z.
+        StepScope step(*this);
+        set_will_change();
+        m_set = std::move(set);
+        current_level = 1;
+        set_loaded = true;
+        draw_it();
+        Text2->setText(QStringLiteral("V") +
+                       QString::fromStdString(number_text(m_set.version_x100 / 100.0f)));
+        m_version_text = Text2->text();
+        Timer1->start();
+        fix_man();
+    }
     m_host.beep();
 }
 
@@ -199,6 +217,15 @@ void Form1::Command3_Click() {
     const QString name = Text3->text();
     if (name.isEmpty()) {
         message(QStringLiteral("Please type a name for the output file"), kSaveErrorTitle);
+        m_host.beep();
+        return;
+    }
+    if (names_test_file(name)) {
+        message(QStringLiteral("A level file cannot be saved as %1: the editor uses that name "
+                               "for Test Level and deletes the file.\r\n"
+                               "Please type another name for the output file.")
+                    .arg(name),
+                kSaveErrorTitle);
         m_host.beep();
         return;
     }
@@ -246,7 +273,6 @@ void Form1::Command8_Click() {
                 QStringLiteral("Output file is in use by another program"));
         return;
     }
-    m_host.beep();
     // The window may be gone by the time the game ends.
     const GameLaunch launch =
         start_game(m_host, QDir::currentPath(),
@@ -261,6 +287,7 @@ void Form1::Command8_Click() {
                 QStringLiteral("Unable to start Hatchrun"));
         return;
     }
+    m_host.beep(); // the game is on its way: only now has the test worked
     m_host.minimise(this);
 }
 

@@ -2,32 +2,61 @@
 #include "form1.h"
 
 #include <QLineEdit>
-#include <QUndoStack>
+#include <QSignalBlocker>
+#include <QTimer>
 
 namespace nestwright {
 
 void Form1::begin_step() {
-    if (m_step_depth++ > 0 || !set_loaded) {
+    if (m_step_depth++ == 0) {
+        m_step = std::make_unique<EditStep>(current_view());
+    }
+}
+
+void Form1::level_will_change(std::int16_t number) {
+    if (m_step && number >= 1 && number <= m_set.level_count()) {
+        m_step->level_will_change(m_set, number);
+    }
+}
+
+void Form1::version_will_change() {
+    if (m_step) {
+        m_step->version_will_change(m_set);
+    }
+}
+
+void Form1::set_will_change() {
+    // The first set of a run begins the history: before it there is no set to bring back,
+    // and the version typed meanwhile stays with the set as it does at New File.
+    if (!set_loaded) {
+        m_history->clear();
         return;
     }
-    m_step_generation = m_history_generation;
-    m_step_level = current_level;
-    m_step_before = m_set.level(current_level);
+    if (m_step) {
+        m_step->set_will_change(m_set);
+    }
+}
+
+void Form1::level_will_be_inserted(std::int16_t after) {
+    if (m_step) {
+        m_step->level_will_be_inserted(m_set, after);
+    }
 }
 
 void Form1::end_step() {
     if (m_step_depth == 0 || --m_step_depth > 0) {
         return;
     }
-    // A new set may have come in meanwhile (a command run during a repaint's pause).
-    if (!set_loaded || m_step_generation != m_history_generation ||
-        m_step_level > m_set.level_count()) {
-        return;
+    std::unique_ptr<EditStep> step = std::move(m_step);
+    step->finish(m_set, current_view());
+    if (step->changed()) {
+        m_history->push(std::move(step));
     }
-    const Level& after = m_set.level(m_step_level);
-    if (after != m_step_before) {
-        m_history->push(new LevelEditCommand(*this, m_step_level, m_step_before, after));
-    }
+}
+
+void Form1::open_stroke() {
+    begin_step();
+    m_stroke_open = true;
 }
 
 void Form1::close_stroke() {
@@ -39,55 +68,58 @@ void Form1::close_stroke() {
 
 void Form1::undo() {
     close_stroke();
-    m_history->undo();
+    // A handler that is still making its change (a repaint lets events run) ends its step
+    // itself; undoing under it would mix the two.
+    if (m_step_depth == 0) {
+        m_history->undo();
+    }
 }
 
 void Form1::redo() {
     close_stroke();
-    m_history->redo();
-}
-
-void Form1::clear_history() {
-    m_stroke_open = false;
-    m_step_depth = 0;
-    ++m_history_generation;
-    m_history->clear();
-}
-
-void Form1::record_version_change(float before, float after) {
-    if (before != after) {
-        const QString before_text = m_version_text;
-        m_version_text = Text2->text();
-        m_history->push(new VersionCommand(*this, before, before_text, after, m_version_text));
+    if (m_step_depth == 0) {
+        m_history->redo();
     }
-    m_version_text = Text2->text();
+}
+
+WindowView Form1::current_view() const {
+    return {current_level, set_loaded, m_version_text, manx->text(), many->text()};
+}
+
+void Form1::put_back(const EditStep& step, bool undone) {
+    if (undone) {
+        step.undo(m_set);
+    } else {
+        step.redo(m_set);
+    }
+    // A copy: the step may be dropped by a change made while the view is shown.
+    const WindowView view = undone ? step.view_before() : step.view_after();
+    show_view(view);
+}
+
+void Form1::show_view(const WindowView& view) {
+    current_level = view.current_level;
+    set_loaded = view.set_loaded;
+    Text2->setText(view.version_text);
+    m_version_text = view.version_text;
+    if (!set_loaded) {
+        return; // a version typed before the first set: nothing else is shown
+    }
+    {
+        // fix_man then leaves a 0 shown as it was, or empties the field as it did then.
+        const QSignalBlocker blocked_x(manx);
+        const QSignalBlocker blocked_y(many);
+        manx->setText(view.start_x_text);
+        many->setText(view.start_y_text);
+    }
+    Timer1->start();
+    show_current_level();
 }
 
 void Form1::show_current_level() {
+    close_stroke();
     draw_it();
     fix_man();
-}
-
-void Form1::restore_level(std::int16_t number, const Level& level) {
-    m_set.level(number) = level;
-    current_level = number;
-    show_current_level();
-}
-
-void Form1::restore_inserted_level(std::int16_t after, bool inserted) {
-    if (inserted) {
-        insert_level_after(m_set, after);
-    } else {
-        m_set.levels.erase(m_set.levels.begin() + after);
-    }
-    current_level = after;
-    show_current_level();
-}
-
-void Form1::restore_version(float version_x100, const QString& field_text) {
-    set_version_x100(m_set, version_x100);
-    Text2->setText(field_text);
-    m_version_text = field_text;
 }
 
 } // namespace nestwright

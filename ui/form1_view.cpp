@@ -108,8 +108,8 @@ void Form1::Picture1_MouseDown(Qt::MouseButton button, int x, int y) {
     const TileCode code = button == Qt::RightButton ? tile::empty : current_tool;
     // The press and the drag that follows it are one step, closed when the button is let go.
     close_stroke();
-    begin_step();
-    m_stroke_open = true;
+    open_stroke();
+    level_will_change(current_level);
     set_cell(m_set, current_level, row_at(y), column_at(x), code);
     draw_it();
 }
@@ -119,16 +119,16 @@ void Form1::Picture1_MouseUp() {
 }
 
 void Form1::Picture1_Hover(int x, int y, QPoint global) {
-    if (!set_loaded || x < 0 || x >= kDrawingWidth || y < 0 || y >= kDrawingHeight) {
+    // The cell a press here would paint; where a press paints nothing, there is no readout.
+    if (!set_loaded || !inside_drawing_bounds(x, y)) {
         QToolTip::hideText();
         return;
     }
-    QToolTip::showText(
-        global, hover_readout(m_set.level(current_level), x / kCellWidth + 1, y / kCellHeight + 1),
-        Picture1);
+    QToolTip::showText(global, hover_readout(m_set.level(current_level), column_at(x), row_at(y)),
+                       Picture1);
 }
 
-bool Form1::Picture1_KeyDown(const QKeyEvent& key) {
+bool Form1::window_key(const QKeyEvent& key) {
     const Qt::KeyboardModifiers modifiers = key.modifiers() & ~Qt::KeypadModifier;
     if (key.key() == Qt::Key_PageUp && modifiers == Qt::NoModifier) {
         Command2_Click();
@@ -151,6 +151,12 @@ void Form1::Picture1_MouseMove(Qt::MouseButtons buttons, int x, int y) {
     const TileCode code = buttons == Qt::RightButton ? tile::empty : current_tool;
     const int column = column_at(x);
     const int row = row_at(y);
+    // A drag whose stroke was ended under it (the level changed, or an undo) goes on as a
+    // stroke of its own, so that nothing it paints is left out of the history.
+    if (!m_stroke_open) {
+        open_stroke();
+    }
+    level_will_change(current_level);
     set_cell(m_set, current_level, row, column, code);
     paint_cell(column, row);
 }

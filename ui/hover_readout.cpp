@@ -1,6 +1,7 @@
 #include "hover_readout.h"
 
 #include "level_drawing.h"
+#include "level_lint.h"
 
 #include <cstdlib>
 
@@ -47,11 +48,26 @@ int drawn_y(int start_y) {
     return man_position(0, static_cast<std::int16_t>(start_y)).y();
 }
 
+constexpr int kLargestStartX = 156;
+constexpr int kLargestStartY = 216;
+
 } // namespace
 
-QPoint start_position_for_cell(int column, int row) {
-    const QPoint cell = cell_rect(column, row).topLeft();
-    return QPoint(nearest_value(156, cell.x(), drawn_x), nearest_value(216, cell.y(), drawn_y));
+std::optional<QPoint> start_position_for_cell(int column, int row) {
+    const QRect cell = cell_rect(column, row);
+    const int start_x = nearest_value(kLargestStartX, cell.left(), drawn_x);
+    // The lowest drawing whose feet (the figure's bottom pixel row) are not below the cell's.
+    const int highest_top = cell.bottom() + 1 - kFigureHeight;
+    int start_y = 0;
+    while (start_y < kLargestStartY && drawn_y(start_y + 1) <= highest_top) {
+        ++start_y;
+    }
+    const auto x = static_cast<std::int16_t>(start_x);
+    const auto y = static_cast<std::int16_t>(start_y);
+    if (man_cell(x, y) != GridCell{column, row}) {
+        return std::nullopt;
+    }
+    return QPoint(start_x, start_y);
 }
 
 QString hover_readout(const Level& level, int column, int row) {
@@ -59,14 +75,16 @@ QString hover_readout(const Level& level, int column, int row) {
     const char* name = tile_name(code);
     const QString tile =
         name ? QString::fromLatin1(name) : QStringLiteral("code %1 (not drawn)").arg(code);
-    const QPoint start = start_position_for_cell(column, row);
-    return QStringLiteral("Column %1, row %2: %3\nChicken X %1, Y %4\nStart X %5, Y %6")
+    const std::optional<QPoint> start = start_position_for_cell(column, row);
+    const QString start_text =
+        start ? QStringLiteral("Start X %1, Y %2").arg(start->x()).arg(start->y())
+              : QStringLiteral("Start: no values put the man's feet in row %1").arg(row);
+    return QStringLiteral("Column %1, row %2: %3\nChicken X %1, Y %4\n%5")
         .arg(column)
         .arg(row)
         .arg(tile)
         .arg(kRows + 1 - row)
-        .arg(start.x())
-        .arg(start.y());
+        .arg(start_text);
 }
 
 } // namespace nestwright

@@ -451,7 +451,7 @@ TEST_P(GameThatCannotStart, SaysWhyAndStaysUp) {
     const WindowSnapshot before = snapshot();
     press_test_level();
 
-    ASSERT_EQ(host.kinds(), (std::vector{Kind::beep, Kind::message})) << "no start, no minimise";
+    ASSERT_EQ(host.kinds(), (std::vector{Kind::message})) << "no start, no minimise, no beep";
     const HostCall error = host.messages().front();
     EXPECT_EQ(error.title, kStartFailureTitle);
     EXPECT_TRUE(
@@ -500,7 +500,7 @@ TEST_F(TestLevelFaults, AGameTheSystemCannotRunIsReportedWithTheSystemsReason) {
     const WindowSnapshot before = snapshot();
     press_test_level();
 
-    ASSERT_EQ(host.kinds(), (std::vector{Kind::beep, Kind::start, Kind::message}));
+    ASSERT_EQ(host.kinds(), (std::vector{Kind::start, Kind::message}));
     const HostCall error = host.messages().front();
     EXPECT_EQ(error.title, kStartFailureTitle);
     EXPECT_TRUE(error.text.contains(QStringLiteral("could not be started")))
@@ -529,14 +529,14 @@ class GameThatEndsAtOnce : public TestLevelFaults {
     void expect_told_and_restored(const QString& how) {
         const WindowSnapshot before = snapshot();
         press_test_level();
-        ASSERT_EQ(host.kinds(), (std::vector{Kind::beep, Kind::start, Kind::minimise}));
+        ASSERT_EQ(host.kinds(), (std::vector{Kind::start, Kind::beep, Kind::minimise}));
         EXPECT_TRUE(editor().isMinimized());
 
         ASSERT_TRUE(QTest::qWaitFor([this] { return host.count(Kind::message) > 0; }, kWatch))
             << "the early end was not reported";
 
         ASSERT_EQ(host.kinds(),
-                  (std::vector{Kind::beep, Kind::start, Kind::minimise, Kind::message}));
+                  (std::vector{Kind::start, Kind::beep, Kind::minimise, Kind::message}));
         const HostCall error = host.messages().front();
         EXPECT_EQ(error.title, kStartFailureTitle);
         EXPECT_TRUE(error.text.contains(

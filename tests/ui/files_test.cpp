@@ -325,6 +325,35 @@ TEST_F(FilesTest, SaveRefusesTheNameOfAFolderAndAnEmptyName) {
     }
 }
 
+TEST_F(FilesTest, SaveRefusesTheTestFileNameInAnyCaseAndWritesNothing) {
+    start();
+    new_file(QStringLiteral("2"));
+    for (const QString& name : {QStringLiteral("temp.txt"), QStringLiteral("TEMP.TXT"),
+                                QStringLiteral("Temp.txt"), QStringLiteral("./temp.txt")}) {
+        SCOPED_TRACE(name.toStdString());
+        form().Text3->setText(name);
+        host.clear();
+
+        click("Command3");
+
+        ASSERT_EQ(host.kinds(), (std::vector{Kind::message, Kind::beep}));
+        EXPECT_EQ(host.calls[0].text,
+                  QStringLiteral("A level file cannot be saved as %1: the editor uses that name "
+                                 "for Test Level and deletes the file.\r\n"
+                                 "Please type another name for the output file.")
+                      .arg(name));
+        EXPECT_EQ(host.calls[0].title, kSaveErrorTitle);
+        EXPECT_EQ(game_folder_entries(), QStringList()) << "nothing written";
+    }
+    // The same name in another folder is no test file.
+    ASSERT_TRUE(QDir(game_folder()).mkdir(QStringLiteral("keep")));
+    form().Text3->setText(QStringLiteral("keep/temp.txt"));
+    host.clear();
+    click("Command3");
+    EXPECT_EQ(host.kinds(), std::vector{Kind::beep});
+    EXPECT_EQ(read_game_file(QStringLiteral("keep/temp.txt")), bytes_of(set()));
+}
+
 TEST_F(FilesTest, SaveReportsANameThatCannotBeWritten) {
     write_game_file(QStringLiteral("plain.txt"), "[levels]\r\nkeep me\r\n");
     start();

@@ -4,10 +4,10 @@
 #include "level_canvas.h"
 #include "level_file.h"
 
+#include <QDir>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QTest>
-#include <QUndoStack>
 #include <functional>
 
 namespace nestwright::testing {
@@ -133,12 +133,6 @@ TEST_F(HistoryTest, AThousandStepsAndOneDropTheOldest) {
     EXPECT_EQ(editor().level_set().level(1).elevator, 4);
 }
 
-TEST_F(HistoryTest, NewFileBeginsANewHistory) {
-    paste_into(field("Text1"), "5");
-    new_file(QStringLiteral("3"));
-    EXPECT_EQ(editor().history()->count(), 0);
-}
-
 TEST_F(HistoryTest, ACorrectionWhileShowingALevelIsNoStep) {
     // A start position out of range, as only a level file brings, is cleared on showing.
     write_game_file(QStringLiteral("wide.txt"),
@@ -147,10 +141,221 @@ TEST_F(HistoryTest, ACorrectionWhileShowingALevelIsNoStep) {
     editor().List1->setCurrentRow(0);
     click("Command1");
     ASSERT_EQ(editor().level_set().level(1).start_x, 0);
+    const int steps = editor().history()->count(); // with the load's own
     click("Command4");
     EXPECT_EQ(editor().level_set().level(2).start_x, 0);
-    EXPECT_EQ(editor().history()->count(), 0);
+    EXPECT_EQ(editor().history()->count(), steps);
 }
+
+TEST_F(HistoryTest, ARejectedFileAddsNoStep) {
+    paste_into(field("Text1"), "5");
+    const WindowSnapshot before = snapshot();
+    const int steps = editor().history()->count();
+    write_game_file(QStringLiteral("bad.txt"), "[levels]\r\nNumberPresent=1\r\n[1]\r\n9000\r\n");
+    load_game_file(QStringLiteral("bad.txt"));
+    EXPECT_EQ(editor().history()->count(), steps);
+    EXPECT_EQ(editor().history()->index(), steps);
+    host.clear();
+    undo();
+    EXPECT_EQ(editor().level_set().level(1).chickens[0].x, 0) << "the chicken was the last step";
+}
+
+// Before the first set there is no set to bring back: Ctrl+Z stops at it.
+TEST_F(EditorFixture, TheFirstSetBeginsTheHistory) {
+    ASSERT_NE(start_editor(), nullptr);
+    focus(editor().Text2);
+    editor().Text2->setText(QStringLiteral("V2"));
+    focus(editor().Picture1);
+    new_file(QStringLiteral("3"));
+    EXPECT_EQ(editor().history()->count(), 0);
+    QTest::keyClick(&editor(), Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_TRUE(editor().set_loaded);
+    EXPECT_EQ(editor().level_set().level_count(), 3);
+    EXPECT_FLOAT_EQ(editor().level_set().version_x100, 200.0f);
+}
+
+// Whole sets are kept for New File and Load File: the oldest steps go once the kept bytes
+// pass the budget, and the newest one always stays.
+TEST_F(HistoryTest, KeptSetsStayWithinTheByteBudget) {
+    EditHistory& history = *editor().history();
+    new_file(QStringLiteral("100"));
+    const std::size_t one_set_step = history.bytes();
+    ASSERT_GT(one_set_step, 100 * sizeof(Level));
+    history.set_byte_budget(3 * one_set_step);
+    for (int i = 0; i < 10; ++i) {
+        paste_into(field("Text7"), QString::number(i + 1)); // a small step between the sets
+        new_file(QStringLiteral("100"));
+        EXPECT_LE(history.bytes(), history.byte_budget());
+    }
+    EXPECT_EQ(history.index(), history.count());
+    EXPECT_LT(history.count(), 10);
+    while (history.index() > 0) {
+        history.undo();
+    }
+    // The oldest state left is no longer the set of eight levels of the start.
+    EXPECT_EQ(editor().level_set().level_count(), 100);
+    EXPECT_EQ(editor().level_set().level(1).elevator, 0);
+
+    // Only steps done can go: with all undone, none is dropped.
+    history.set_byte_budget(1);
+    EXPECT_GT(history.count(), 1);
+    while (history.index() < history.count()) {
+        history.redo();
+    }
+    // The newest step is kept all the same, alone.
+    history.set_byte_budget(1);
+    EXPECT_EQ(history.count(), 1);
+    history.undo();
+    EXPECT_EQ(editor().level_set().level(1).elevator, 10);
+}
+
+// --- Steps that touch more than the level shown, and whole sets -----------------------------
+
+class WholeStepTest : public HistoryTest {
+  public:
+    using EditorFixture::drop_file;
+    using EditorFixture::focus;
+    using EditorFixture::game_path;
+    using EditorFixture::load_game_file;
+    using EditorFixture::new_file;
+    using EditorFixture::numbered_set;
+    using EditorFixture::write_level_set;
+    void key(Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
+        QTest::keyClick(editor().Picture1, key, modifiers);
+    }
+    // Drawing-area pixels, as the canvas reports them.
+    void press(int x, int y) {
+        QTest::mousePress(editor().Picture1, Qt::LeftButton, {},
+                          QPoint(x + LevelCanvas::kBorder, y + LevelCanvas::kBorder));
+    }
+    void release() { QTest::mouseRelease(editor().Picture1, Qt::LeftButton); }
+};
+
+struct WholeStepCase {
+    const char* name;
+    std::function<void(WholeStepTest&)> change;
+    int steps; // the steps the change leaves in the history
+    std::function<void(WholeStepTest&)> prepare = [](WholeStepTest&) {};
+};
+
+void PrintTo(const WholeStepCase& change, std::ostream* out) {
+    *out << change.name;
+}
+
+class WholeStepChangeTest : public WholeStepTest,
+                            public ::testing::WithParamInterface<WholeStepCase> {};
+
+// Undoing the change's steps brings back the window exactly as it was, every level it touched
+// included; redoing them brings back the window as the change left it.
+TEST_P(WholeStepChangeTest, UndoBringsBackEveryLevelItTouchedAndRedoAllOfItsResult) {
+    // Something to come back to: a painted cell, a chicken, the level shown.
+    press_canvas(Qt::LeftButton, 90, 90);
+    paste_into(field("Text1"), "4");
+    focus(editor().Picture1);
+    GetParam().prepare(*this);
+    const WindowSnapshot before = snapshot();
+    const int steps_before = editor().history()->index();
+
+    GetParam().change(*this);
+    const WindowSnapshot after = snapshot();
+    ASSERT_FALSE(after.set == before.set && after.current_level == before.current_level)
+        << "the change changed nothing";
+    ASSERT_EQ(editor().history()->index(), steps_before + GetParam().steps);
+
+    for (int i = 0; i < GetParam().steps; ++i) {
+        undo();
+    }
+    {
+        SCOPED_TRACE("undone");
+        expect_unchanged(before);
+    }
+    for (int i = 0; i < GetParam().steps; ++i) {
+        redo();
+    }
+    SCOPED_TRACE("redone");
+    expect_unchanged(after);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Changes, WholeStepChangeTest,
+    ::testing::Values(
+        // Page Down ends the stroke; the drag on level 2 is a stroke of its own.
+        WholeStepCase{"drag_across_a_level_change",
+                      [](WholeStepTest& t) {
+                          t.press(30, 30);
+                          t.key(Qt::Key_PageDown);
+                          t.move_canvas(Qt::LeftButton, 50, 30);
+                          t.move_canvas(Qt::LeftButton, 70, 30);
+                          t.release();
+                      },
+                      2},
+        // A Next and a field edit run in the pause of the paste's refresh: one step.
+        WholeStepCase{"field_edit_in_a_refresh_pause",
+                      [](WholeStepTest& t) {
+                          QMetaObject::invokeMethod(
+                              &t.editor(),
+                              [&t] {
+                                  t.click("Command4");
+                                  t.paste_into(t.field("Text4"), "6");
+                              },
+                              Qt::QueuedConnection);
+                          t.click("Command7");
+                          EXPECT_EQ(t.editor().current_level, 2) << "the pause ran the edit";
+                      },
+                      1,
+                      [](WholeStepTest& t) {
+                          t.click("Command4");
+                          t.press_canvas(Qt::LeftButton, 150, 150);
+                          t.click("Command6"); // copies level 2
+                          t.click("Command2");
+                      }},
+        // Ctrl+Z with the button held undoes the stroke so far; the rest of the drag is a
+        // stroke of its own.
+        WholeStepCase{"undo_with_the_button_held",
+                      [](WholeStepTest& t) {
+                          t.press(30, 30);
+                          t.move_canvas(Qt::LeftButton, 50, 30);
+                          t.key(Qt::Key_Z, Qt::ControlModifier);
+                          t.move_canvas(Qt::LeftButton, 70, 30);
+                          t.move_canvas(Qt::LeftButton, 90, 30);
+                          t.release();
+                      },
+                      // The first part of the stroke went back with the undo.
+                      1},
+        WholeStepCase{"paste", [](WholeStepTest& t) { t.click("Command7"); }, 1,
+                      [](WholeStepTest& t) {
+                          t.click("Command4");
+                          t.press_canvas(Qt::LeftButton, 150, 150);
+                          t.click("Command6");
+                          t.click("Command2");
+                      }},
+        WholeStepCase{"insert",
+                      [](WholeStepTest& t) {
+                          t.host.yes_no_answers.push_back(true);
+                          t.click("Command9");
+                      },
+                      1},
+        WholeStepCase{"version",
+                      [](WholeStepTest& t) {
+                          t.focus(t.field("Text2"));
+                          t.field("Text2")->setText(QStringLiteral("V2.5"));
+                          t.focus(t.editor().Picture1);
+                      },
+                      1},
+        WholeStepCase{"new_file", [](WholeStepTest& t) { t.new_file(QStringLiteral("3")); }, 1},
+        WholeStepCase{"load_file",
+                      [](WholeStepTest& t) {
+                          t.write_level_set(QStringLiteral("other.txt"), t.numbered_set(5));
+                          t.load_game_file(QStringLiteral("other.txt"));
+                      },
+                      1},
+        WholeStepCase{"dropped_file",
+                      [](WholeStepTest& t) {
+                          t.write_level_set(QStringLiteral("dropped.txt"), t.numbered_set(4, 1));
+                          t.drop_file(t.game_path(QStringLiteral("dropped.txt")));
+                      },
+                      1}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 } // namespace
 } // namespace nestwright::testing

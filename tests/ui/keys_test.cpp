@@ -5,9 +5,12 @@
 #include "level_canvas.h"
 #include "level_drawing.h"
 #include "level_file.h"
+#include "level_lint.h"
 
+#include <QApplication>
 #include <QDropEvent>
 #include <QMimeData>
+#include <QRegularExpression>
 #include <QTest>
 #include <QToolTip>
 #include <QUrl>
@@ -61,35 +64,182 @@ TEST_F(KeysTest, ControlSSavesWithTheSaveChecks) {
               QStringLiteral("Overwrite existing file"));
 }
 
+struct FocusCase {
+    const char* widget;
+    bool window_keys; // whether Page Down and 3 are the window's there
+};
+
+void PrintTo(const FocusCase& focus, std::ostream* out) {
+    *out << focus.widget;
+}
+
+class KeysWhereverTheFocus : public KeysTest, public ::testing::WithParamInterface<FocusCase> {};
+
+TEST_P(KeysWhereverTheFocus, AreTheWindowsButInTextFieldsAndTheFileList) {
+    QWidget* focused = control<QWidget>(GetParam().widget);
+    focus(focused);
+    ASSERT_EQ(QApplication::focusWidget(), focused);
+    QTest::keyClick(focused, Qt::Key_PageDown);
+    QTest::keyClick(focused, Qt::Key_3);
+    if (GetParam().window_keys) {
+        EXPECT_EQ(editor().current_level, 2);
+        EXPECT_EQ(editor().current_tool, tile::seed);
+    } else {
+        EXPECT_EQ(editor().current_level, 1);
+        EXPECT_EQ(editor().current_tool, tile::wall);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Widgets, KeysWhereverTheFocus,
+                         ::testing::Values(FocusCase{"Picture1", true}, FocusCase{"Command6", true},
+                                           FocusCase{"Command4", true}, FocusCase{"Option4", true},
+                                           FocusCase{"Text1", false}, FocusCase{"Text3", false},
+                                           FocusCase{"manx", false}, FocusCase{"List1", false}),
+                         [](const auto& info) { return std::string(info.param.widget); });
+
+TEST_F(KeysTest, ControlZInAFieldWithNothingOfItsOwnToUndoUndoesTheSet) {
+    press_canvas(Qt::LeftButton, 30, 30);
+    const LevelSet painted = editor().level_set();
+    QLineEdit* chicken = control<QLineEdit>("Text1");
+    focus(chicken);
+    ASSERT_FALSE(chicken->isUndoAvailable());
+    QTest::keyClick(chicken, Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_EQ(editor().level_set().level(1).cell(2, 2), tile::empty);
+    QTest::keyClick(chicken, Qt::Key_Y, Qt::ControlModifier);
+    EXPECT_EQ(editor().level_set(), painted);
+
+    // Typing of the field's own is undone first, as in any text field.
+    QLineEdit* save_name = editor().Text3;
+    type_into(save_name, QStringLiteral("x"));
+    QTest::keyClick(save_name, Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_EQ(save_name->text(), QStringLiteral("Output File.txt"));
+    EXPECT_EQ(editor().level_set(), painted);
+    QTest::keyClick(save_name, Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_EQ(editor().level_set().level(1).cell(2, 2), tile::empty);
+}
+
+TEST_F(KeysTest, TheAboutBoxListsTheKeysAsTheyWork) {
+    click("Image1");
+    ASSERT_EQ(host.messages().size(), 1u);
+    EXPECT_EQ(host.messages()[0].detail,
+              QStringLiteral("Keys, while the focus is not in a text field or the file list:\r\n"
+                             "Page Up, Page Down: previous and next level\r\n"
+                             "1 to 6: wall, egg, seed, ladder, hidden brick, solid ladder\r\n"
+                             "Ctrl+S: save the file\r\n"
+                             "Anywhere: Ctrl+Z undo, Ctrl+Shift+Z or Ctrl+Y redo; in a text "
+                             "field they first undo and redo its typing\r\n"
+                             "New File and Load File can be undone too."));
+}
+
 TEST(HoverReadout, NamesTheCornerCells) {
     Level level;
     level.grid[0][0] = tile::wall;
     level.grid[26][19] = 8;
     EXPECT_EQ(hover_readout(level, 1, 1),
-              QStringLiteral("Column 1, row 1: wall\nChicken X 1, Y 27\nStart X 0, Y 0"));
+              QStringLiteral("Column 1, row 1: wall\nChicken X 1, Y 27\n"
+                             "Start: no values put the man's feet in row 1"));
     EXPECT_EQ(hover_readout(level, 20, 27),
               QStringLiteral("Column 20, row 27: code 8 (not drawn)\nChicken X 20, Y 1\n"
-                             "Start X 156, Y 216"));
+                             "Start X 156, Y 208"));
 }
 
-TEST_F(KeysTest, TypedReadoutValuesPutTheObjectsOnTheCell) {
-    const int column = 7;
-    const int row = 10;
-    const QPoint start = start_position_for_cell(column, row);
-    paste_into(control<QLineEdit>("Text1"), QString::number(column));
-    paste_into(control<QLineEdit>("Text4"), QString::number(28 - row));
-    paste_into(control<QLineEdit>("manx"), QString::number(start.x()));
-    paste_into(control<QLineEdit>("many"), QString::number(start.y()));
+struct ReadoutCell {
+    int column;
+    int row;
+};
+
+void PrintTo(const ReadoutCell& cell, std::ostream* out) {
+    *out << "column " << cell.column << ", row " << cell.row;
+}
+
+class HoverReadoutOnTheWindow : public KeysTest, public ::testing::WithParamInterface<ReadoutCell> {
+  protected:
+    // The readout the window shows with the pointer on pixel (x, y).
+    QString readout_at(int x, int y) {
+        move_canvas(Qt::NoButton, x, y);
+        return QToolTip::isVisible() ? QToolTip::text() : QString();
+    }
+};
+
+// The pixels a press maps to the cell, at both ends: a press on the cell's last pixel column
+// and row (20c, 15r) paints it, one on its first drawn pixel (20c - 20) does not.
+TEST_P(HoverReadoutOnTheWindow, NamesTheCellAPressPaints) {
+    const auto [column, row] = GetParam();
+    for (const QPoint pixel :
+         {QPoint(20 * column - 19, 15 * row - 14), QPoint(20 * column, 15 * row)}) {
+        SCOPED_TRACE(pixel.x());
+        const QString readout = readout_at(pixel.x(), pixel.y());
+        EXPECT_TRUE(readout.startsWith(QStringLiteral("Column %1, row %2:").arg(column).arg(row)))
+            << readout.toStdString();
+        press_canvas(Qt::LeftButton, pixel.x(), pixel.y());
+        EXPECT_EQ(editor().level_set().level(1).cell(row, column), tile::wall);
+        press_canvas(Qt::RightButton, pixel.x(), pixel.y());
+    }
+}
+
+// Typed into the fields, the readout's values put the hen and the man on the cell: standing
+// on a floor below it, in walls everywhere else, drawn there and clear of walls for the lint.
+TEST_P(HoverReadoutOnTheWindow, TypedValuesStandTheFiguresOnTheCell) {
+    const auto [column, row] = GetParam();
+    LevelSet walled;
+    new_level_set(walled, 1);
+    for (int r = 1; r <= kRows; ++r) {
+        for (int c = 1; c <= kColumns; ++c) {
+            if (c != column || (r != row && r != row - 1)) {
+                walled.level(1).grid[r - 1][c - 1] = tile::wall;
+            }
+        }
+    }
+    write_level_set(QStringLiteral("walled.txt"), walled);
+    load_game_file(QStringLiteral("walled.txt"));
+    const QString readout = readout_at(20 * column - 10, 15 * row - 7);
+    const QRegularExpressionMatch chicken =
+        QRegularExpression(QStringLiteral("Chicken X (\\d+), Y (\\d+)")).match(readout);
+    const QRegularExpressionMatch start =
+        QRegularExpression(QStringLiteral("Start X (\\d+), Y (\\d+)")).match(readout);
+    ASSERT_TRUE(chicken.hasMatch() && start.hasMatch()) << readout.toStdString();
+    paste_into(control<QLineEdit>("Text1"), chicken.captured(1));
+    paste_into(control<QLineEdit>("Text4"), chicken.captured(2));
+    paste_into(control<QLineEdit>("manx"), start.captured(1));
+    paste_into(control<QLineEdit>("many"), start.captured(2));
+
     const Level& level = editor().level_set().level(1);
+    ASSERT_EQ(QString::number(level.start_x), start.captured(1));
+    ASSERT_EQ(QString::number(level.start_y), start.captured(2));
     const QRect cell = cell_rect(column, row);
-    // The hen's feet stand in the cell's bottom pixel row, in its column.
+    // Both figures are drawn with their feet, the bottom row of the 20 x 30 figure, on the
+    // cell's bottom edge or at most two pixels above it, and the man's middle in its column.
     const QPoint hen = bird_position(level.chickens[0].x, level.chickens[0].y);
     EXPECT_EQ(hen.x(), cell.left());
-    EXPECT_EQ(hen.y() + 29, cell.bottom());
-    // The man is drawn within a pixel or two of the cell's corner.
+    EXPECT_EQ(hen.y() + kFigureHeight - 1, cell.bottom());
     const QPoint man = man_position(level.start_x, level.start_y);
-    EXPECT_LE(std::abs(man.x() - cell.left()), 2);
-    EXPECT_LE(std::abs(man.y() - cell.top()), 2);
+    EXPECT_TRUE(cell.contains(man.x() + kFigureWidth / 2, cell.top())) << man.x();
+    EXPECT_LE(man.y() + kFigureHeight - 1, cell.bottom());
+    EXPECT_GE(man.y() + kFigureHeight - 1, cell.bottom() - 2);
+    for (const LintFinding& finding : lint_level(level, 1)) {
+        EXPECT_NE(finding.kind, LintKind::man_in_wall)
+            << "at " << finding.cell.column << ", " << finding.cell.row;
+        EXPECT_NE(finding.kind, LintKind::chicken_in_wall);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(EdgesAndMiddle, HoverReadoutOnTheWindow,
+                         ::testing::Values(ReadoutCell{1, 2}, ReadoutCell{20, 2},
+                                           ReadoutCell{1, 27}, ReadoutCell{20, 27},
+                                           ReadoutCell{7, 10}, ReadoutCell{12, 19}),
+                         [](const auto& info) {
+                             return "column_" + std::to_string(info.param.column) + "_row_" +
+                                    std::to_string(info.param.row);
+                         });
+
+TEST_F(KeysTest, NoReadoutWherePressesPaintNothing) {
+    for (const QPoint pixel : {QPoint(0, 20), QPoint(25, 0), QPoint(401, 20), QPoint(25, 406)}) {
+        move_canvas(Qt::NoButton, 25, 20);
+        ASSERT_TRUE(QToolTip::isVisible());
+        move_canvas(Qt::NoButton, pixel.x(), pixel.y());
+        EXPECT_TRUE(QTest::qWaitFor([] { return !QToolTip::isVisible(); }, 3000))
+            << pixel.x() << ", " << pixel.y();
+    }
 }
 
 TEST_F(KeysTest, HoverShowsTheReadoutAsATooltip) {

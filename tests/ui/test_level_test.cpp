@@ -116,10 +116,10 @@ TEST_F(TestLevelTest, FirstPressShowsTheNoticeThenWritesBeepsStartsAndMinimises)
 
     click("Command8");
 
-    ASSERT_EQ(host.kinds(), (std::vector{Kind::message, Kind::beep, Kind::start, Kind::minimise}));
+    ASSERT_EQ(host.kinds(), (std::vector{Kind::message, Kind::start, Kind::beep, Kind::minimise}));
     EXPECT_EQ(host.calls[0].text, kNotice);
     EXPECT_EQ(host.calls[0].title, kApplicationTitle);
-    expect_game_started(host.calls[2]);
+    expect_game_started(host.calls[1]);
     expect_test_file_of(1);
     EXPECT_TRUE(form().test_notice_shown);
 }
@@ -132,8 +132,8 @@ TEST_F(TestLevelTest, LaterPressesShowNoNotice) {
 
     click("Command8");
 
-    ASSERT_EQ(host.kinds(), (std::vector{Kind::beep, Kind::start, Kind::minimise}));
-    expect_game_started(host.calls[1]);
+    ASSERT_EQ(host.kinds(), (std::vector{Kind::start, Kind::beep, Kind::minimise}));
+    expect_game_started(host.calls[0]);
 }
 
 TEST_F(TestLevelTest, LevelSevenWithUnsavedChangesIsWrittenAsTheOneLevelOfTheTestFile) {
@@ -180,7 +180,7 @@ TEST_F(TestLevelTest, ATestFileThatCannotBeDeletedIsReportedAndNothingStarts) {
     ASSERT_TRUE(QDir(game_path(QStringLiteral("temp.txt"))).removeRecursively());
     host.clear();
     click("Command8");
-    EXPECT_EQ(host.kinds(), (std::vector{Kind::beep, Kind::start, Kind::minimise}));
+    EXPECT_EQ(host.kinds(), (std::vector{Kind::start, Kind::beep, Kind::minimise}));
     expect_test_file_of(1);
 }
 
@@ -237,6 +237,7 @@ TEST_P(GameCannotStart, IsReportedWithTheProgramAndTheEditorStaysOpen) {
     click("Command8");
 
     EXPECT_EQ(host.count(Kind::minimise), 0);
+    EXPECT_EQ(host.beeps(), 0) << "on a failure the box alone speaks";
     const std::vector<HostCall> messages = host.messages();
     ASSERT_EQ(messages.size(), 2u);
     EXPECT_EQ(messages[0].text, kNotice);
@@ -299,8 +300,8 @@ TEST_F(TestLevelTest, AWindowsProgramIsHandedToWineFromThePath) {
 
     click("Command8");
 
-    ASSERT_EQ(host.kinds(), (std::vector{Kind::message, Kind::beep, Kind::start, Kind::minimise}));
-    const HostCall& start = host.calls[2];
+    ASSERT_EQ(host.kinds(), (std::vector{Kind::message, Kind::start, Kind::beep, Kind::minimise}));
+    const HostCall& start = host.calls[1];
     EXPECT_EQ(canonical(start.text), canonical(wine));
     ASSERT_EQ(start.arguments.size(), 3);
     EXPECT_EQ(canonical(start.arguments[0]), canonical(game_program()));
@@ -347,7 +348,7 @@ TEST_F(TestLevelTest, TheGameIsReallyStartedOnTheLevelShown) {
     const QByteArray expected_level = QByteArray::fromStdString(test_file_text(set(), 3));
 
     click("Command8");
-    ASSERT_EQ(host.kinds(), (std::vector{Kind::message, Kind::beep, Kind::start, Kind::minimise}))
+    ASSERT_EQ(host.kinds(), (std::vector{Kind::message, Kind::start, Kind::beep, Kind::minimise}))
         << "a failed start would show a message instead of minimising";
 
     StandInReport report;
