@@ -27,7 +27,7 @@ void Form1::version_will_change() {
 
 void Form1::set_will_change() {
     // The first set of a run begins the history: before it there is no set to bring back,
-    // and the version typed meanwhile stays with the set as it does at New File.
+    // and a version typed before it stays, as New File keeps the version.
     if (!set_loaded) {
         m_history->clear();
         return;

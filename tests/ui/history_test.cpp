@@ -153,6 +153,7 @@ TEST_F(HistoryTest, ARejectedFileAddsNoStep) {
     const int steps = editor().history()->count();
     write_game_file(QStringLiteral("bad.txt"), "[levels]\r\nNumberPresent=1\r\n[1]\r\n9000\r\n");
     load_game_file(QStringLiteral("bad.txt"));
+    expect_unchanged(before);
     EXPECT_EQ(editor().history()->count(), steps);
     EXPECT_EQ(editor().history()->index(), steps);
     host.clear();
