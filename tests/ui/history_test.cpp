@@ -7,8 +7,10 @@
 #include <QDir>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QPushButton>
 #include <QTest>
 #include <functional>
+#include <random>
 
 namespace nestwright::testing {
 namespace {
@@ -208,6 +210,80 @@ TEST_F(HistoryTest, KeptSetsStayWithinTheByteBudget) {
     EXPECT_EQ(history.count(), 1);
     history.undo();
     EXPECT_EQ(editor().level_set().level(1).elevator, 10);
+}
+
+// A burst of mixed actions, strokes broken by level changes and undos among them: undoing
+// every step brings back the set as it began, and redoing every step the set as it ended.
+// A change made outside any step would show as a difference either way.
+TEST_F(HistoryTest, AMixedSessionIsUndoneAndRedoneWhole) {
+    std::mt19937 random(20261220);
+    const auto between = [&random](int low, int high) {
+        return std::uniform_int_distribution<int>(low, high)(random);
+    };
+    write_level_set(QStringLiteral("other.txt"), numbered_set(6, 2));
+    const LevelSet first = editor().level_set();
+    const char* const fields[] = {"Text1", "Text4", "Text7", "manx", "many"};
+    for (int action = 0; action < 300; ++action) {
+        const QPoint at(between(1, 400), between(1, 405));
+        switch (between(0, 7)) {
+        case 0:
+            press_canvas(between(0, 1) ? Qt::LeftButton : Qt::RightButton, at.x(), at.y());
+            break;
+        case 1:
+        case 2: {
+            QTest::mousePress(editor().Picture1, Qt::LeftButton, {},
+                              at + QPoint(LevelCanvas::kBorder, LevelCanvas::kBorder));
+            for (int step = between(1, 6); step > 0; --step) {
+                const int roll = between(0, 9);
+                if (roll == 0) {
+                    QTest::keyClick(editor().Picture1,
+                                    between(0, 1) ? Qt::Key_PageDown : Qt::Key_PageUp);
+                } else if (roll == 1) {
+                    undo();
+                }
+                move_canvas(Qt::LeftButton, between(1, 400), between(1, 405));
+            }
+            QTest::mouseRelease(editor().Picture1, Qt::LeftButton);
+            break;
+        }
+        case 3:
+            paste_into(field(fields[between(0, 4)]), QString::number(between(0, 30)));
+            break;
+        case 4:
+            click(between(0, 1) ? "Command2" : "Command4");
+            break;
+        case 5:
+            if (between(0, 1)) {
+                click("Command6");
+            } else if (editor().Command7->isEnabled()) {
+                click("Command7");
+            }
+            break;
+        case 6:
+            host.yes_no_answers.push_back(true);
+            click("Command9");
+            break;
+        default:
+            if (between(0, 1)) {
+                new_file(QString::number(between(1, 12)));
+            } else {
+                load_game_file(QStringLiteral("other.txt"));
+            }
+            break;
+        }
+    }
+    const LevelSet last = editor().level_set();
+    EditHistory& history = *editor().history();
+    ASSERT_LT(history.count(), EditHistory::kStepLimit) << "no step may have been dropped";
+    while (history.index() > 0) {
+        undo();
+    }
+    EXPECT_TRUE(editor().level_set() == first) << "undone";
+    EXPECT_EQ(editor().current_level, 1);
+    while (history.index() < history.count()) {
+        redo();
+    }
+    EXPECT_TRUE(editor().level_set() == last) << "redone";
 }
 
 // --- Steps that touch more than the level shown, and whole sets -----------------------------
