@@ -1,15 +1,15 @@
 #include "level_file.h"
 
+#include "native_write.h"
 #include "numbers.h"
 #include "paths.h"
 
-#include <cerrno>
 #include <charconv>
 #include <cstring>
 #include <filesystem>
-#include <fstream>
 #include <memory>
 #include <system_error>
+#include <utility>
 
 namespace nestwright {
 
@@ -159,33 +159,6 @@ std::string system_reason(const std::error_code& code) {
     return code ? code.message() : std::string("unknown error");
 }
 
-std::string errno_reason() {
-    return std::generic_category().message(errno ? errno : EIO);
-}
-
-// A name beside `target` that no file has yet, so that no file of the user's is replaced.
-std::filesystem::path unused_temporary_beside(const std::filesystem::path& target) {
-    std::error_code ignored;
-    for (int attempt = 0;; ++attempt) {
-        std::filesystem::path candidate = target;
-        candidate += ".saving" + (attempt ? std::to_string(attempt) : std::string()) + "~";
-        if (!std::filesystem::exists(candidate, ignored)) {
-            return candidate;
-        }
-    }
-}
-
-// A file without any write permission is marked read-only by its owner (on Windows, by its
-// read-only attribute): that is the user's protection, so it is not replaced, whoever saves.
-bool marked_read_only(const std::filesystem::path& target) {
-    using std::filesystem::perms;
-    std::error_code code;
-    const std::filesystem::file_status status = std::filesystem::status(target, code);
-    return !code && std::filesystem::is_regular_file(status) &&
-           (status.permissions() &
-            (perms::owner_write | perms::group_write | perms::others_write)) == perms::none;
-}
-
 } // namespace
 
 std::string convertit(std::uint8_t x, std::uint8_t y) {
@@ -248,43 +221,96 @@ std::string test_file_text(const LevelSet& set, std::int16_t level) {
 
 namespace {
 
-// Writes through `write_bytes(std::ofstream&)` to a temporary file beside `path` and puts it in
-// place of `path` only once every byte has been written and flushed.
+WriteResult failure(const std::error_code& error) {
+    return {false, system_reason(error)};
+}
+
+// Why an entry that is no regular file is not replaced by a level file.
+std::string not_a_file_reason(native::EntryKind kind) {
+    switch (kind) {
+    case native::EntryKind::folder:
+        return "It is a folder, not a file";
+    case native::EntryKind::device:
+        return "It is a device, not a file";
+    case native::EntryKind::fifo:
+        return "It is a named pipe (FIFO), not a file";
+    case native::EntryKind::socket:
+        return "It is a socket, not a file";
+    default:
+        return "It is not a regular file";
+    }
+}
+
+// A file without any write permission is marked read-only by its owner (on Windows, by its
+// read-only attribute): that is the user's protection, so it is not replaced, whoever saves.
+bool marked_read_only(const native::Entry& entry) {
+    return entry.kind == native::EntryKind::regular && (entry.permission_bits & 0222) == 0;
+}
+
+// The temporary file of one save: removed again unless it has been put in place.
+class Temporary {
+  public:
+    explicit Temporary(native::NewFile file) : m_file(std::move(file)) {}
+    Temporary(const Temporary&) = delete;
+    Temporary& operator=(const Temporary&) = delete;
+    ~Temporary() {
+        if (!m_placed && !m_file.path().empty()) {
+            m_file.close();
+            std::error_code ignored;
+            std::filesystem::remove(m_file.path(), ignored);
+        }
+    }
+    native::NewFile& file() { return m_file; }
+    std::error_code put_in_place_of(const std::filesystem::path& target) {
+        std::error_code error = native::replace_file(m_file.path(), target);
+        m_placed = !error;
+        return error;
+    }
+
+  private:
+    native::NewFile m_file;
+    bool m_placed = false;
+};
+
+// Writes through `write_bytes(native::NewFile&)`, which returns the first error, to a new
+// temporary file beside the file `path` names, and puts it in place of that file only once
+// every byte is on the disk. A link is followed to the file it names, which is replaced
+// and the link kept; anything but a regular file is left alone. On any failure the
+// temporary file is gone again and the target is as it was.
 template <typename WriteBytes>
 WriteResult write_replacing(const std::string& path, WriteBytes&& write_bytes) {
     // The system ends a name at a NUL: the bytes would go to the name before it.
     if (path.find('\0') != std::string::npos) {
-        return {false, std::make_error_code(std::errc::invalid_argument).message()};
+        return failure(std::make_error_code(std::errc::invalid_argument));
     }
-    const std::filesystem::path target = utf8_path(path);
-    if (marked_read_only(target)) {
-        return {false, std::make_error_code(std::errc::permission_denied).message()};
+    std::filesystem::path target;
+    native::Entry replaced;
+    if (const std::error_code error = native::resolve_links(utf8_path(path), target)) {
+        return failure(error);
     }
-    const std::filesystem::path temporary = unused_temporary_beside(target);
-    {
-        errno = 0;
-        std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
-        if (!out) {
-            return {false, errno_reason()};
-        }
-        write_bytes(out);
-        out.flush();
-        const bool written = static_cast<bool>(out);
-        const std::string reason = written ? std::string() : errno_reason();
-        out.close();
-        if (!written || !out) {
-            std::error_code ignored;
-            std::filesystem::remove(temporary, ignored);
-            return {false, written ? errno_reason() : reason};
-        }
+    if (const std::error_code error = native::inspect(target, replaced)) {
+        return failure(error);
     }
-    std::error_code code;
-    std::filesystem::rename(temporary, target, code);
-    if (code) {
-        std::error_code ignored;
-        std::filesystem::remove(temporary, ignored);
-        return {false, system_reason(code)};
+    if (replaced.kind != native::EntryKind::missing &&
+        replaced.kind != native::EntryKind::regular) {
+        return {false, not_a_file_reason(replaced.kind)};
     }
+    if (marked_read_only(replaced)) {
+        return failure(std::make_error_code(std::errc::permission_denied));
+    }
+    const std::filesystem::path folder = target.parent_path();
+    std::error_code error;
+    Temporary temporary(native::create_temporary_in(folder, native::random_temporary_name, error));
+    if (error) {
+        return failure(error);
+    }
+    native::NewFile& file = temporary.file();
+    if ((error = write_bytes(file)) || (error = file.take_access_of(replaced)) ||
+        (error = file.flush_to_disk()) || (error = file.close()) ||
+        (error = temporary.put_in_place_of(target))) {
+        return failure(error);
+    }
+    native::flush_folder_to_disk(folder);
     return {};
 }
 
@@ -292,42 +318,41 @@ WriteResult write_replacing(const std::string& path, WriteBytes&& write_bytes) {
 // size the system takes in about the time of one large write, and one stays in the
 // processor's cache, where the text of a large set (up to 28 MB) made whole would not. The
 // piece is left uninitialised: every byte of it is written before it is used.
-void write_level_file_text(std::ofstream& out, const LevelSet& set) {
+std::error_code write_level_file_text(native::NewFile& file, const LevelSet& set) {
     constexpr std::size_t kPieceBytes = 1024 * 1024;
     const std::unique_ptr<char[]> piece(new char[kPieceBytes + kBlockBytesAtMost]);
-    const auto write_out = [&](const char* end) {
-        out.write(piece.get(), static_cast<std::streamsize>(end - piece.get()));
-        return static_cast<bool>(out);
+    const auto append = [](char* end, const std::string& text) {
+        return static_cast<char*>(std::memcpy(end, text.data(), text.size())) + text.size();
     };
     std::string header;
     append_header(header, set, set.level_count(), false);
-    out.write(header.data(), static_cast<std::streamsize>(header.size()));
-    char* end = piece.get();
-    for (std::size_t i = 0; i < set.levels.size() && out; ++i) {
+    char* end = append(piece.get(), header);
+    for (std::size_t i = 0; i < set.levels.size(); ++i) {
         end = put_block(end, set.levels[i], static_cast<int>(i + 1));
         if (static_cast<std::size_t>(end - piece.get()) >= kPieceBytes) {
-            if (!write_out(end)) {
-                return;
+            if (const std::error_code error =
+                    file.write(piece.get(), static_cast<std::size_t>(end - piece.get()))) {
+                return error;
             }
             end = piece.get();
         }
     }
     std::string tail;
     append_end(tail);
-    end = static_cast<char*>(std::memcpy(end, tail.data(), tail.size())) + tail.size();
-    write_out(end);
+    end = append(end, tail);
+    return file.write(piece.get(), static_cast<std::size_t>(end - piece.get()));
 }
 
 } // namespace
 
 WriteResult write_file_replacing(const std::string& path, std::string_view bytes) {
-    return write_replacing(path, [bytes](std::ofstream& out) {
-        out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-    });
+    return write_replacing(
+        path, [bytes](native::NewFile& file) { return file.write(bytes.data(), bytes.size()); });
 }
 
 WriteResult write_level_file(const std::string& name, const LevelSet& set) {
-    return write_replacing(name, [&set](std::ofstream& out) { write_level_file_text(out, set); });
+    return write_replacing(
+        name, [&set](native::NewFile& file) { return write_level_file_text(file, set); });
 }
 
 WriteResult write_test_file(const LevelSet& set, std::int16_t level) {

@@ -24,7 +24,8 @@ DeconvertResult deconvert(std::string_view text);
 std::string level_file_text(const LevelSet& set);
 std::string test_file_text(const LevelSet& set, std::int16_t level);
 
-// What a write did. On failure `error` holds the system's reason and the target is left
+// What a write did. On failure `error` holds the reason (the system's, or why the target is
+// not one a level file may replace: "It is a folder, not a file") and the target is left
 // exactly as it was before the call.
 struct WriteResult {
     bool ok = true;
@@ -32,8 +33,16 @@ struct WriteResult {
     explicit operator bool() const { return ok; }
 };
 
-// Writes `bytes` to a temporary file beside `path` and puts it in place of `path` only once
-// every byte has been written and flushed.
+// Writes `bytes` to a new temporary file of a short random name beside `path` and puts it in
+// place of `path` only once every byte is on the disk, so that `path` holds the old file or
+// the new one, whole, whatever happens. A link is followed to the file it names, which is
+// replaced and the link kept; the new file keeps the old one's permission bits, and its
+// owner and group where the system lets us. A target that exists and is no regular file (a
+// folder, a device, a named pipe, a socket) is refused and left alone.
+//
+// The temporary file is removed on every failure. Only a process killed between its
+// creation and its rename leaves it: ".nestwright-" and twelve letters and digits, ".tmp".
+// No later save removes such a file, since it may be another save's in progress.
 WriteResult write_file_replacing(const std::string& path, std::string_view bytes);
 
 // `name` is taken relative to the working folder (the game folder).
