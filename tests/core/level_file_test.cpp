@@ -1,9 +1,21 @@
 #include "level_file.h"
+#include "native_write.h"
 #include "test_support.h"
 
+#include <cerrno>
+#include <cstring>
 #include <fstream>
+#include <functional>
 #include <gtest/gtest.h>
 #include <vector>
+
+#ifndef _WIN32
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
+#include <sys/un.h>
+#include <unistd.h>
+#endif
 
 using namespace nestwright;
 using namespace nestwright::test_support;
@@ -372,5 +384,324 @@ TEST_F(FailingWrites, InAReadOnlyFolderTheOldFileStays) {
     EXPECT_EQ(folder_listing("locked"), (std::set<std::string>{"levels.txt"}));
     EXPECT_EQ(read_file_bytes("locked/levels.txt"), old_bytes);
 }
+
+// --- Hostile targets ------------------------------------------------------------------------
+
+#ifndef _WIN32
+std::string errno_text() {
+    return std::generic_category().message(errno);
+}
+#endif
+
+// What a test leaves at a name: its kind, and where it leads when it is a link.
+std::string entry_at(const fs::path& path) {
+    std::error_code error;
+    const fs::file_status status = fs::symlink_status(path, error);
+    switch (status.type()) {
+    case fs::file_type::not_found:
+        return "missing";
+    case fs::file_type::regular:
+        return "file";
+    case fs::file_type::directory:
+        return "folder";
+    case fs::file_type::symlink:
+        return "link to " + fs::read_symlink(path).string();
+    case fs::file_type::fifo:
+        return "fifo";
+    case fs::file_type::socket:
+        return "socket";
+    case fs::file_type::character:
+        return "device";
+    default:
+        return "other";
+    }
+}
+
+// Makes a link, or says why the test cannot: Windows lets only some users make them.
+std::string make_link(const fs::path& target, const fs::path& link) {
+    std::error_code error;
+    fs::create_symlink(target, link, error);
+    return error ? "links cannot be made here: " + error.message() : std::string();
+}
+
+// A save onto a link writes the file the link names, through any chain of links, and keeps
+// every link as it was.
+struct LinkCase {
+    const char* name;
+    std::vector<std::pair<std::string, std::string>> links; // (link, what it leads to)
+    std::string saved_as;
+    std::string written; // the file that gets the set
+};
+
+void PrintTo(const LinkCase& c, std::ostream* out) {
+    *out << c.name;
+}
+
+class SaveThroughLinks : public Writers, public ::testing::WithParamInterface<LinkCase> {};
+
+TEST_P(SaveThroughLinks, ReplacesTheFileTheLinkNames) {
+    const LinkCase& c = GetParam();
+    fs::create_directory("sub");
+    write_file_bytes("real.txt", "the old file");
+    write_file_bytes("sub/real.txt", "the old file below");
+    for (const auto& [link, leads_to] : c.links) {
+        if (const std::string why = make_link(leads_to, link); !why.empty()) {
+            GTEST_SKIP() << why;
+        }
+    }
+    const std::set<std::string> before = folder_listing();
+    const std::set<std::string> before_sub = folder_listing("sub");
+    const LevelSet set = sample_set(2);
+
+    const WriteResult result = write_level_file(c.saved_as, set);
+
+    ASSERT_TRUE(result.ok) << result.error;
+    EXPECT_EQ(entry_at(c.written), "file");
+    EXPECT_EQ(read_file_bytes(c.written), level_file_text(set));
+    for (const auto& [link, leads_to] : c.links) {
+        EXPECT_EQ(entry_at(link), "link to " + leads_to) << link;
+    }
+    std::set<std::string> expected = before;
+    expected.insert(fs::path(c.written).begin()->string());
+    EXPECT_EQ(folder_listing(), expected) << "no temporary file stays";
+    EXPECT_EQ(folder_listing("sub"), before_sub) << "no temporary file stays below";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Links, SaveThroughLinks,
+    ::testing::Values(
+        LinkCase{"to_a_file", {{"levels.txt", "real.txt"}}, "levels.txt", "real.txt"},
+        LinkCase{
+            "chain_of_three",
+            {{"third.txt", "real.txt"}, {"second.txt", "third.txt"}, {"levels.txt", "second.txt"}},
+            "levels.txt",
+            "real.txt"},
+        LinkCase{"into_a_folder", {{"levels.txt", "sub/real.txt"}}, "levels.txt", "sub/real.txt"},
+        LinkCase{"relative_to_its_own_folder",
+                 {{"sub/up.txt", "../real.txt"}},
+                 "sub/up.txt",
+                 "real.txt"},
+        LinkCase{"leading_nowhere", {{"levels.txt", "new.txt"}}, "levels.txt", "new.txt"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// A target that exists and is no regular file is refused, with a reason that says what it
+// is, and left exactly as it was.
+struct NoFileCase {
+    const char* name;
+    std::function<std::string()> make; // makes "target"; gives why it cannot, or nothing
+    std::string saved_as;
+    std::string reason;
+};
+
+void PrintTo(const NoFileCase& c, std::ostream* out) {
+    *out << c.name;
+}
+
+class RefusedTargets : public Writers, public ::testing::WithParamInterface<NoFileCase> {};
+
+TEST_P(RefusedTargets, AreLeftAsTheyWere) {
+    const NoFileCase& c = GetParam();
+    if (const std::string why = c.make(); !why.empty()) {
+        GTEST_SKIP() << why;
+    }
+    const std::string kind_before = entry_at("target");
+    const std::set<std::string> before = folder_listing();
+
+    const WriteResult result = write_level_file(c.saved_as, sample_set());
+
+    EXPECT_FALSE(result.ok);
+    EXPECT_EQ(result.error, c.reason);
+    EXPECT_EQ(entry_at("target"), kind_before);
+    EXPECT_EQ(folder_listing(), before) << "no temporary file stays";
+}
+
+std::vector<NoFileCase> refused_targets() {
+    const auto folder = [] {
+        fs::create_directory("target");
+        write_file_bytes("target/inside.txt", "inside");
+        return std::string();
+    };
+    std::vector<NoFileCase> cases{
+        {"folder", folder, "target", "It is a folder, not a file"},
+        {"folder_named_with_a_slash", folder, "target/", "It is a folder, not a file"},
+        {"link_to_a_folder",
+         [folder] {
+             folder();
+             return make_link("target", "link.txt");
+         },
+         "link.txt", "It is a folder, not a file"},
+        {"loop_of_links",
+         [] {
+             const std::string why = make_link("other", "target");
+             return why.empty() ? make_link("target", "other") : why;
+         },
+         "target", std::make_error_code(std::errc::too_many_symbolic_link_levels).message()},
+    };
+#ifndef _WIN32
+    cases.push_back(
+        {"fifo",
+         [] { return ::mkfifo("target", 0644) == 0 ? std::string() : "mkfifo: " + errno_text(); },
+         "target", "It is a named pipe (FIFO), not a file"});
+    cases.push_back({"link_to_a_fifo",
+                     [] {
+                         if (::mkfifo("target", 0644) != 0) {
+                             return "mkfifo: " + errno_text();
+                         }
+                         return make_link("target", "link.txt");
+                     },
+                     "link.txt", "It is a named pipe (FIFO), not a file"});
+    cases.push_back({"socket",
+                     [] {
+                         const int listener = ::socket(AF_UNIX, SOCK_STREAM, 0);
+                         sockaddr_un address{};
+                         address.sun_family = AF_UNIX;
+                         std::strcpy(address.sun_path, "target");
+                         const bool bound = ::bind(listener, reinterpret_cast<sockaddr*>(&address),
+                                                   sizeof address) == 0;
+                         const std::string why = bound ? "" : "bind: " + errno_text();
+                         ::close(listener);
+                         return why;
+                     },
+                     "target", "It is a socket, not a file"});
+    // The system's own /dev/null is not to be risked: a copy of it, which only root can make.
+    cases.push_back({"device_like_dev_null",
+                     [] {
+                         return ::mknod("target", S_IFCHR | 0666, makedev(1, 3)) == 0
+                                    ? std::string()
+                                    : "only root can make a device node: mknod: " + errno_text();
+                     },
+                     "target", "It is a device, not a file"});
+#endif
+    return cases;
+}
+
+INSTANTIATE_TEST_SUITE_P(Entries, RefusedTargets, ::testing::ValuesIn(refused_targets()),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(Writers, PlantedLinksBesideTheTargetAreLeftAlone) {
+    // The name the temporary file used to have, and the next names it would have taken.
+    const std::vector<std::string> planted = {"levels.txt.saving~", "levels.txt.saving1~",
+                                              "temp.txt.saving~"};
+    for (const std::string& name : planted) {
+        if (const std::string why = make_link("elsewhere/" + name, name); !why.empty()) {
+            GTEST_SKIP() << why;
+        }
+    }
+    fs::create_directory("elsewhere");
+    write_file_bytes("levels.txt", "the old file");
+    const LevelSet set = sample_set();
+
+    ASSERT_TRUE(write_level_file("levels.txt", set).ok);
+    ASSERT_TRUE(write_test_file(set, 1).ok);
+
+    EXPECT_EQ(entry_at("levels.txt"), "file");
+    EXPECT_EQ(read_file_bytes("levels.txt"), level_file_text(set));
+    EXPECT_EQ(entry_at(kTestFileName), "file");
+    for (const std::string& name : planted) {
+        EXPECT_EQ(entry_at(name), "link to elsewhere/" + name);
+    }
+    EXPECT_TRUE(folder_listing("elsewhere").empty()) << "nothing was written through a link";
+    EXPECT_EQ(folder_listing().size(), planted.size() + 3);
+}
+
+TEST_F(Writers, ATemporaryNameInUseIsPassedOverAndLeftAlone) {
+    // Whatever holds a name first: a link leading nowhere, a link to a file, a file.
+    fs::create_directory("elsewhere");
+    write_file_bytes("elsewhere/file.txt", "not ours");
+    write_file_bytes(".taken-3", "not ours either");
+    for (const auto& [link, target] : {std::pair{".taken-1", "elsewhere/nothing.txt"},
+                                       std::pair{".taken-2", "elsewhere/file.txt"}}) {
+        if (const std::string why = make_link(target, link); !why.empty()) {
+            GTEST_SKIP() << why;
+        }
+    }
+    int asked = 0;
+    std::error_code error;
+    native::NewFile file = native::create_temporary_in(
+        ".", [&asked] { return ".taken-" + std::to_string(++asked); }, error);
+
+    ASSERT_FALSE(error) << error.message();
+    EXPECT_EQ(asked, 4);
+    EXPECT_EQ(file.path().filename(), ".taken-4");
+    ASSERT_FALSE(file.write("ours", 4));
+    ASSERT_FALSE(file.close());
+    EXPECT_EQ(read_file_bytes(".taken-4"), "ours");
+    EXPECT_EQ(entry_at(".taken-1"), "link to elsewhere/nothing.txt");
+    EXPECT_EQ(entry_at(".taken-2"), "link to elsewhere/file.txt");
+    EXPECT_EQ(read_file_bytes("elsewhere/file.txt"), "not ours");
+    EXPECT_EQ(read_file_bytes(".taken-3"), "not ours either");
+    EXPECT_EQ(folder_listing("elsewhere"), (std::set<std::string>{"file.txt"}));
+
+    // Every name taken: the save gives up with the reason instead of trying for ever.
+    native::NewFile none = native::create_temporary_in(
+        ".", [] { return std::string(".taken-3"); }, error);
+    EXPECT_EQ(error, std::errc::file_exists);
+    EXPECT_FALSE(none.is_open());
+}
+
+TEST_F(Writers, NamesUpToTheSystemsLimitSave) {
+    // The temporary file's name has the same short length whatever the target's.
+    const std::string longest = std::string(251, 'n') + ".txt"; // 255 bytes
+    const LevelSet set = sample_set();
+    const WriteResult result = write_level_file(longest, set);
+    ASSERT_TRUE(result.ok) << result.error;
+    EXPECT_EQ(read_file_bytes(longest), level_file_text(set));
+    EXPECT_EQ(folder_listing(), (std::set<std::string>{longest}));
+
+    const WriteResult too_long = write_level_file("n" + longest, set);
+    EXPECT_EQ(too_long.error, std::make_error_code(std::errc::filename_too_long).message());
+    EXPECT_EQ(folder_listing(), (std::set<std::string>{longest}));
+
+    const WriteResult with_nul = write_level_file(longest + std::string(1, '\0') + "x", set);
+    EXPECT_EQ(with_nul.error, std::make_error_code(std::errc::invalid_argument).message());
+    EXPECT_EQ(read_file_bytes(longest), level_file_text(set));
+
+    for (int i = 0; i < 20; ++i) {
+        const std::string name = native::random_temporary_name();
+        EXPECT_EQ(name.size(), 28u) << name;
+        EXPECT_EQ(name.rfind(".nestwright-", 0), 0u) << name;
+        EXPECT_EQ(name.substr(name.size() - 4), ".tmp") << name;
+    }
+}
+
+#ifndef _WIN32
+mode_t file_mode_mask() {
+    const mode_t mask = ::umask(022);
+    ::umask(mask);
+    return mask;
+}
+
+TEST_F(Writers, TheNewFileKeepsTheOldOnesPermissionBits) {
+    for (const mode_t mode : {0600, 0640, 0604, 0660, 0666, 0700, 0200}) {
+        SCOPED_TRACE(std::to_string(mode));
+        write_file_bytes("levels.txt", "the old file");
+        ASSERT_EQ(::chmod("levels.txt", mode), 0);
+        ASSERT_TRUE(write_level_file("levels.txt", sample_set()).ok);
+        struct stat after {};
+        ASSERT_EQ(::stat("levels.txt", &after), 0);
+        EXPECT_EQ(after.st_mode & 07777, mode);
+        fs::remove("levels.txt");
+    }
+    // A new file is made as any program makes one.
+    ASSERT_TRUE(write_level_file("new.txt", sample_set()).ok);
+    struct stat made {};
+    ASSERT_EQ(::stat("new.txt", &made), 0);
+    EXPECT_EQ(made.st_mode & 07777, 0666 & ~file_mode_mask());
+}
+
+TEST_F(Writers, TheNewFileKeepsTheOldOnesOwnerAndGroup) {
+    write_file_bytes("levels.txt", "the old file");
+    const uid_t owner = ::getuid() + 4321;
+    const gid_t group = ::getgid() + 4322;
+    if (::chown("levels.txt", owner, group) != 0) {
+        GTEST_SKIP() << "only root can give a file away: chown: " << errno_text();
+    }
+    ASSERT_TRUE(write_level_file("levels.txt", sample_set()).ok);
+    struct stat after {};
+    ASSERT_EQ(::stat("levels.txt", &after), 0);
+    EXPECT_EQ(after.st_uid, owner);
+    EXPECT_EQ(after.st_gid, group);
+}
+#endif
 
 } // namespace
