@@ -1,0 +1,151 @@
+// Saves of the command-line tool as processes of their own: two at once onto one file, and
+// one killed while it writes. Whatever happens, the target holds one whole level file.
+#include "level_file.h"
+#include "test_support.h"
+
+#include <QCoreApplication>
+#include <QProcess>
+#include <QStringList>
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <random>
+#include <regex>
+#include <set>
+#include <string>
+#include <thread>
+#include <vector>
+
+using namespace nestwright;
+using namespace nestwright::test_support;
+namespace fs = std::filesystem;
+
+namespace {
+
+// The names of the temporary files of saves, and nothing else.
+bool is_temporary_name(const std::string& name) {
+    static const std::regex pattern(R"(\.nestwright-[0-9a-z]{12}\.tmp)");
+    return std::regex_match(name, pattern);
+}
+
+class SavingProcesses : public InTempFolder {
+  protected:
+    // Starts `nestwright-cli normalize IN OUT` in the test's folder.
+    static std::unique_ptr<QProcess> start_normalize(const std::string& in,
+                                                     const std::string& out) {
+        auto process = std::make_unique<QProcess>();
+        process->setWorkingDirectory(QString::fromStdString(fs::current_path().string()));
+        process->start(
+            QStringLiteral(NESTWRIGHT_CLI),
+            {QStringLiteral("normalize"), QString::fromStdString(in), QString::fromStdString(out)});
+        EXPECT_TRUE(process->waitForStarted()) << process->errorString().toStdString();
+        return process;
+    }
+    // A level file as the tool writes it, so that normalizing it gives it back unchanged.
+    static std::string level_file(unsigned seed, int levels) {
+        std::mt19937 rng(seed);
+        LevelSet set = random_set(rng, levels);
+        set.version_x100 = 102.0f;
+        return level_file_text(set);
+    }
+    static std::set<std::string> temporaries() {
+        std::set<std::string> found;
+        for (const std::string& name : folder_listing()) {
+            if (is_temporary_name(name)) {
+                found.insert(name);
+            }
+        }
+        return found;
+    }
+};
+
+TEST_F(SavingProcesses, SavesOfOneTargetAtOnceEachPutTheirWholeFileInPlace) {
+    // Four at a time, so that they meet at every step of a save; small sets, so that they
+    // start close together.
+    std::vector<std::string> sets;
+    std::set<std::string> inputs;
+    for (unsigned seed = 1; seed <= 4; ++seed) {
+        sets.push_back(level_file(seed, 300));
+        inputs.insert("in" + std::to_string(seed) + ".txt");
+        write_file_bytes("in" + std::to_string(seed) + ".txt", sets.back());
+    }
+    std::set<std::string> expected_listing = inputs;
+    expected_listing.insert("out.txt");
+    for (int round = 0; round < 20; ++round) {
+        SCOPED_TRACE("round " + std::to_string(round));
+        std::vector<std::unique_ptr<QProcess>> saves;
+        for (const std::string& in : inputs) {
+            saves.push_back(start_normalize(in, "out.txt"));
+        }
+        for (const auto& save : saves) {
+            ASSERT_TRUE(save->waitForFinished(60'000));
+            EXPECT_EQ(save->exitStatus(), QProcess::NormalExit);
+            EXPECT_EQ(save->exitCode(), 0) << save->readAllStandardError().toStdString();
+            EXPECT_EQ(save->readAllStandardOutput().toStdString(),
+                      "out.txt: written, 300 levels, version 102\n");
+        }
+        // The set of the save that put its file in place last, whole.
+        const std::string written = read_file_bytes("out.txt");
+        EXPECT_TRUE(std::find(sets.begin(), sets.end(), written) != sets.end())
+            << "a file that is none of the sets, " << written.size() << " bytes";
+        EXPECT_EQ(folder_listing(), expected_listing) << "no temporary file stays";
+    }
+}
+
+TEST_F(SavingProcesses, ASaveKilledWhileWritingLeavesTheOldFileOrTheNewOne) {
+    const std::string old_file = level_file(3, 5);
+    const std::string large_set = level_file(4, 32767); // some 28 MB, long to write
+    write_file_bytes("large.txt", large_set);
+    write_file_bytes("out.txt", old_file);
+
+    // Killed as soon as its temporary file has bytes in it; a save that ends first, or one
+    // killed after its rename, is tried again.
+    std::string leftover;
+    for (int attempt = 0; attempt < 20 && leftover.empty(); ++attempt) {
+        const auto save = start_normalize("large.txt", "out.txt");
+        bool ended = false; // a finished process is seen by waiting for it, not by its state
+        while (leftover.empty() && !(ended = save->waitForFinished(0))) {
+            for (const std::string& name : temporaries()) {
+                std::error_code error;
+                if (fs::file_size(name, error) > 0 && !error) {
+                    save->kill();
+                    leftover = name;
+                }
+            }
+            std::this_thread::yield();
+        }
+        ASSERT_TRUE(ended || save->waitForFinished(60'000));
+        const std::string target = read_file_bytes("out.txt");
+        ASSERT_TRUE(target == old_file || target == large_set)
+            << "the target is neither file: " << target.size() << " bytes";
+        if (!leftover.empty() && !fs::exists(leftover)) {
+            leftover.clear(); // killed between the rename and our look at the folder
+        }
+        if (leftover.empty()) {
+            write_file_bytes("out.txt", old_file);
+        }
+    }
+    ASSERT_FALSE(leftover.empty()) << "no save was caught while it wrote";
+    EXPECT_EQ(read_file_bytes("out.txt"), old_file) << "killed before its rename";
+    EXPECT_EQ(temporaries(), std::set<std::string>{leftover}) << "one temporary file stays";
+#ifndef _WIN32
+    EXPECT_EQ(fs::status(leftover).permissions(), fs::perms::owner_read | fs::perms::owner_write)
+        << "the half-written file is for its owner's eyes only";
+#endif
+
+    // The next save works, and leaves the other file alone: it may be a save in progress.
+    const auto next = start_normalize("large.txt", "out.txt");
+    ASSERT_TRUE(next->waitForFinished(60'000));
+    EXPECT_EQ(next->exitCode(), 0) << next->readAllStandardError().toStdString();
+    EXPECT_EQ(read_file_bytes("out.txt"), large_set);
+    EXPECT_EQ(temporaries(), std::set<std::string>{leftover});
+}
+
+} // namespace
+
+int main(int argc, char* argv[]) {
+    QCoreApplication app(argc, argv);
+    ::testing::InitGoogleTest(&argc, argv);
+    return RUN_ALL_TESTS();
+}
