@@ -155,6 +155,13 @@ bool names_test_file(const QString& name) {
            file.absoluteDir() == QDir::current();
 }
 
+// A line feed pasted with a name, a tab, an escape: the system would take them into the file
+// name, which then cannot be typed or listed plainly.
+bool has_control_character(const QString& name) {
+    return std::any_of(name.begin(), name.end(),
+                       [](QChar c) { return c.unicode() < 0x20 || c.unicode() == 0x7F; });
+}
+
 } // namespace
 
 void Form1::show_files() {
@@ -217,6 +224,14 @@ void Form1::Command3_Click() {
     const QString name = Text3->text();
     if (name.isEmpty()) {
         message(QStringLiteral("Please type a name for the output file"), kSaveErrorTitle);
+        m_host.beep();
+        return;
+    }
+    if (has_control_character(name)) {
+        message(QStringLiteral("The name of the output file holds a control character (a line "
+                               "break, a tab or another invisible character).\r\n"
+                               "Nothing was saved."),
+                kSaveErrorTitle);
         m_host.beep();
         return;
     }

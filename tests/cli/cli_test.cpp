@@ -11,6 +11,7 @@
 #include <filesystem>
 #include <fstream>
 #include <initializer_list>
+#include <iostream>
 #include <iterator>
 #include <random>
 #include <set>
@@ -19,6 +20,11 @@
 #include <string_view>
 #include <system_error>
 #include <vector>
+
+#ifndef _WIN32
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
+#endif
 
 using namespace nestwright;
 namespace fs = std::filesystem;
@@ -283,6 +289,40 @@ INSTANTIATE_TEST_SUITE_P(
                                                      "1"}),
                       true, "rejected: line 31: a level has more than 27 grid rows\n", false}),
     [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(CliTest, NormalizeSaysWhenTheOutputIsNoFile) {
+    write_bytes("in.txt", crlf_lines({"[levels]", "NumberPresent=1", "[1]"}));
+    fs::create_directory("box");
+    write_bytes("box/inside.txt", "inside");
+    struct Case {
+        std::string out;
+        std::string reason;
+    };
+    std::vector<Case> cases{{"box", "It is a folder, not a file"},
+                            {"box/", "It is a folder, not a file"},
+                            {"box/.", "It is a folder, not a file"}};
+#ifndef _WIN32
+    // As root, a copy of /dev/null, which was replaced by a plain file before.
+    if (::mknod("null", S_IFCHR | 0666, makedev(1, 3)) == 0) {
+        cases.push_back({"null", "It is a device, not a file"});
+    } else {
+        std::cout << "[  SKIPPED ] the device case: only root can make a device node\n";
+    }
+#endif
+    const std::set<std::string> before = folder_entries();
+    for (const Case& c : cases) {
+        const CliResult result = run({"normalize", "in.txt", c.out});
+        EXPECT_EQ(result.code, cli::kExitRejected) << c.out;
+        EXPECT_EQ(result.out, "");
+        EXPECT_EQ(result.err, "error: cannot write " + c.out + ": " + c.reason + "\n");
+    }
+    EXPECT_EQ(folder_entries(), before);
+    EXPECT_EQ(read_bytes("box/inside.txt"), "inside");
+    EXPECT_TRUE(fs::is_directory("box"));
+#ifndef _WIN32
+    EXPECT_TRUE(!fs::exists("null") || fs::is_character_file("null"));
+#endif
+}
 
 TEST_F(CliTest, NormalizeReportsAnOutputThatCannotBeWritten) {
     write_bytes("in.txt", crlf_lines({"[levels]", "NumberPresent=1", "[1]"}));

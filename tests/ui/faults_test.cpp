@@ -20,9 +20,16 @@
 #include <QStandardPaths>
 #include <QTest>
 #include <QUrl>
+#include <filesystem>
 #include <functional>
+#include <iostream>
 #include <random>
 #include <system_error>
+
+#ifndef Q_OS_WIN
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
+#endif
 
 namespace nestwright::testing {
 namespace {
@@ -235,10 +242,14 @@ class SaveFaults : public FaultsTest {
     // why, with the system's `reason` when one is given, and `folder` to be as it was.
     void expect_save_fails(const QString& name, const QString& folder, const QString& reason) {
         const QFileInfo target(QDir(game_folder()).filePath(name));
-        const bool existed = target.exists();
+        const bool existed = target.exists() || target.isSymLink();
+        // Only a file is read: opening a named pipe would wait for a writer.
+        std::error_code ignored;
+        const bool regular = std::filesystem::is_regular_file(
+            std::filesystem::path(target.filePath().toStdString()), ignored);
         QFile old_file(target.filePath());
         const QByteArray old_bytes =
-            existed && old_file.open(QIODevice::ReadOnly) ? old_file.readAll() : QByteArray();
+            regular && old_file.open(QIODevice::ReadOnly) ? old_file.readAll() : QByteArray();
         old_file.close();
         const QStringList folder_before = entries(folder);
         const WindowSnapshot before = snapshot();
@@ -257,7 +268,7 @@ class SaveFaults : public FaultsTest {
         if (!reason.isEmpty()) {
             EXPECT_TRUE(error.text.contains(reason)) << error.text.toStdString();
         }
-        if (existed) {
+        if (regular) {
             QFile after(target.filePath());
             ASSERT_TRUE(after.open(QIODevice::ReadOnly));
             EXPECT_EQ(after.readAll(), old_bytes) << "the earlier file changed";
@@ -336,10 +347,6 @@ TEST_F(SaveFaults, UnderANameTheFileSystemRefuses) {
          system_reason(std::errc::not_a_directory)},
         {"a folder that does not exist", QStringLiteral("missing/levels.txt"),
          system_reason(std::errc::no_such_file_or_directory)},
-        // The system would end the name at the NUL, and write plain.txt.
-        {"a name with a NUL character",
-         QStringLiteral("plain.txt") + QChar(0) + QStringLiteral("x"),
-         system_reason(std::errc::invalid_argument)},
     };
     start();
     for (const Refused& refused : names) {
@@ -350,6 +357,205 @@ TEST_F(SaveFaults, UnderANameTheFileSystemRefuses) {
         ASSERT_TRUE(plain.open(QIODevice::ReadOnly));
         EXPECT_EQ(plain.readAll(), earlier_file());
     }
+}
+
+// What the game folder holds at a name: its kind, and where it leads when it is a link.
+std::string entry_at(const QString& path) {
+    const std::filesystem::path name(path.toStdString());
+    std::error_code error;
+    switch (std::filesystem::symlink_status(name, error).type()) {
+    case std::filesystem::file_type::not_found:
+        return "missing";
+    case std::filesystem::file_type::regular:
+        return "file";
+    case std::filesystem::file_type::symlink:
+        return "link to " + std::filesystem::read_symlink(name, error).string();
+    case std::filesystem::file_type::fifo:
+        return "fifo";
+    case std::filesystem::file_type::character:
+        return "device";
+    default:
+        return "other";
+    }
+}
+
+// Saves onto an entry that is no file: refused with what it is, the entry left as it was.
+TEST_F(SaveFaults, OntoWhatIsNoFile) {
+    struct NoFile {
+        const char* why;
+        QString name;
+        std::function<QString(const QString& path)> make; // why it cannot be made, or nothing
+        QString reason;
+    };
+    const auto link = [this](const QString& target, const QString& path) {
+        return QFile::link(target, path) ? QString() : QStringLiteral("links cannot be made here");
+    };
+    std::vector<NoFile> targets{
+        {"a loop of links", QStringLiteral("loop.txt"),
+         [&](const QString& path) {
+             const QString other = game_path(QStringLiteral("loop2.txt"));
+             const QString why = link(other, path);
+             return why.isEmpty() ? link(path, other) : why;
+         },
+         system_reason(std::errc::too_many_symbolic_link_levels)},
+    };
+#ifndef Q_OS_WIN
+    const auto fifo = [](const QString& path) {
+        return ::mkfifo(QFile::encodeName(path).constData(), 0644) == 0
+                   ? QString()
+                   : QStringLiteral("mkfifo: ") + system_reason(std::errc(errno));
+    };
+    targets.push_back({"a named pipe", QStringLiteral("pipe.txt"), fifo,
+                       QStringLiteral("It is a named pipe (FIFO), not a file")});
+    targets.push_back({"a link to a named pipe", QStringLiteral("pipe link.txt"),
+                       [&](const QString& path) {
+                           const QString pipe = game_path(QStringLiteral("linked pipe"));
+                           const QString why = fifo(pipe);
+                           return why.isEmpty() ? link(pipe, path) : why;
+                       },
+                       QStringLiteral("It is a named pipe (FIFO), not a file")});
+    // A copy of /dev/null, which only root may make: the system's own is not risked.
+    targets.push_back({"a device", QStringLiteral("null.txt"),
+                       [](const QString& path) {
+                           return ::mknod(QFile::encodeName(path).constData(), S_IFCHR | 0666,
+                                          makedev(1, 3)) == 0
+                                      ? QString()
+                                      : QStringLiteral("only root can make a device: ") +
+                                            system_reason(std::errc(errno));
+                       },
+                       QStringLiteral("It is a device, not a file")});
+#endif
+    start();
+    for (const NoFile& target : targets) {
+        SCOPED_TRACE(target.why);
+        const QString path = game_path(target.name);
+        if (const QString why = target.make(path); !why.isEmpty()) {
+            std::cout << "[  SKIPPED ] " << target.why << ": " << why.toStdString() << '\n';
+            continue;
+        }
+        const std::string before = entry_at(path);
+        host.clear();
+        expect_save_fails(target.name, game_folder(), target.reason);
+        EXPECT_EQ(entry_at(path), before);
+    }
+}
+
+// Names that hold a control character are refused before anything is written.
+TEST_F(SaveFaults, ANameWithAControlCharacterIsRefused) {
+    const QString refusal =
+        QStringLiteral("The name of the output file holds a control character (a line break, a "
+                       "tab or another invisible character).\r\nNothing was saved.");
+    write_game_file(QStringLiteral("plain.txt"), earlier_file());
+    const QStringList names{
+        QStringLiteral("line\nfeed.txt"),
+        QStringLiteral("plain.txt\n"), // pasted with the line end of a copied line
+        QStringLiteral("tab\t.txt"),
+        QStringLiteral("return\r.txt"),
+        QStringLiteral("escape\x1b.txt"),
+        QStringLiteral("delete\x7f.txt"),
+        QStringLiteral("\x01"),
+        // The system would end the name at the NUL, and write plain.txt.
+        QStringLiteral("plain.txt") + QChar(0) + QStringLiteral("x"),
+    };
+    start();
+    const QStringList folder_before = entries(game_folder());
+    for (const QString& name : names) {
+        SCOPED_TRACE(name.toStdString());
+        const WindowSnapshot before = snapshot();
+        host.clear();
+        host.yes_no_answers = {true};
+        paste_into(editor().Text3, name);
+        ASSERT_EQ(editor().Text3->text(), name);
+
+        click("Command3");
+
+        ASSERT_EQ(host.kinds(), (std::vector{Kind::message, Kind::beep})) << "no question";
+        EXPECT_EQ(host.calls[0].text, refusal);
+        EXPECT_EQ(host.calls[0].title, kSaveErrorTitle);
+        EXPECT_EQ(entries(game_folder()), folder_before);
+        EXPECT_EQ(read_game_file(QStringLiteral("plain.txt")), earlier_file());
+        editor().Text3->setText(before.texts.value(QStringLiteral("Text3")));
+        expect_unchanged(before);
+    }
+}
+
+// Saves onto links and protected files replace the file the user meant, as the user had it.
+TEST_F(SaveFaults, OntoLinksAndProtectedFilesTheNamedFileIsReplaced) {
+    struct Target {
+        const char* why;
+        QString name;      // the save name
+        QString written;   // the file that gets the set
+        QStringList links; // "link>target" pairs made first
+    };
+    const std::vector<Target> targets{
+        {"a link",
+         QStringLiteral("link.txt"),
+         QStringLiteral("real.txt"),
+         {QStringLiteral("link.txt>real.txt")}},
+        {"a chain of links",
+         QStringLiteral("first.txt"),
+         QStringLiteral("real.txt"),
+         {QStringLiteral("second.txt>real.txt"), QStringLiteral("first.txt>second.txt")}},
+        {"a link leading nowhere",
+         QStringLiteral("ahead.txt"),
+         QStringLiteral("made.txt"),
+         {QStringLiteral("ahead.txt>made.txt")}},
+        {"the longest name there is",
+         QString(251, QLatin1Char('n')) + QStringLiteral(".txt"),
+         QString(251, QLatin1Char('n')) + QStringLiteral(".txt"),
+         {}},
+        {"a file only its owner may read",
+         QStringLiteral("private.txt"),
+         QStringLiteral("private.txt"),
+         {}},
+    };
+    write_game_file(QStringLiteral("real.txt"), earlier_file());
+    write_game_file(QStringLiteral("private.txt"), earlier_file());
+    ASSERT_TRUE(QFile::setPermissions(game_path(QStringLiteral("private.txt")),
+                                      QFile::ReadOwner | QFile::WriteOwner));
+    // Links that lead nowhere too, which QDir does not list.
+    const auto all_entries = [this] {
+        QStringList names;
+        for (const auto& entry : std::filesystem::directory_iterator(game_folder().toStdString())) {
+            names << QString::fromStdString(entry.path().filename().string());
+        }
+        names.sort();
+        return names;
+    };
+    start();
+    const QByteArray saved = QByteArray::fromStdString(level_file_text(editor().level_set()));
+    for (const Target& target : targets) {
+        SCOPED_TRACE(target.why);
+        for (const QString& pair : target.links) {
+            const QStringList ends = pair.split(QLatin1Char('>'));
+            if (!QFile::link(ends[1], game_path(ends[0]))) {
+                GTEST_SKIP() << "links cannot be made here";
+            }
+        }
+        const bool existed = QFileInfo(game_path(target.name)).isSymLink() ||
+                             QFileInfo::exists(game_path(target.name));
+        QStringList expected_entries = all_entries() << target.written;
+        expected_entries.removeDuplicates();
+        expected_entries.sort();
+        host.clear();
+        host.yes_no_answers = {true};
+        editor().Text3->setText(target.name);
+
+        click("Command3");
+
+        const std::vector<Kind> expected_kinds =
+            existed ? std::vector{Kind::question, Kind::beep} : std::vector{Kind::beep};
+        EXPECT_EQ(host.kinds(), expected_kinds);
+        EXPECT_EQ(read_game_file(target.written), saved);
+        EXPECT_EQ(entry_at(game_path(target.written)), "file");
+        for (const QString& pair : target.links) {
+            const QStringList ends = pair.split(QLatin1Char('>'));
+            EXPECT_EQ(entry_at(game_path(ends[0])), "link to " + ends[1].toStdString());
+        }
+        EXPECT_EQ(all_entries(), expected_entries) << "no temporary file stays";
+    }
+    EXPECT_EQ(QFile::permissions(game_path(QStringLiteral("private.txt"))),
+              QFile::ReadOwner | QFile::WriteOwner | QFile::ReadUser | QFile::WriteUser);
 }
 
 // --- Test Level ---------------------------------------------------------------------------
