@@ -2,6 +2,7 @@
 // them into memory and splitting them into lines, or writing them out as they are.
 #include "level_file.h"
 #include "level_file_reader.h"
+#include "native_write.h"
 #include "sample_levels.h"
 
 #include <benchmark/benchmark.h>
@@ -118,19 +119,23 @@ void write_level_file_bench(benchmark::State& state) {
     state.counters["levels"] = count;
 }
 
-// The least a writer must do: put bytes made beforehand into a new file.
+// The least a writer must do: put bytes made beforehand into a new file, and make it last
+// (the file's bytes flushed to the disk, then the folder's entry), as the editor's save does.
 void write_bytes_bench(benchmark::State& state) {
     const int count = static_cast<int>(state.range(0));
     const std::string& bytes = Inputs::get().bytes(count);
     const std::string target = Inputs::get().target();
+    const std::filesystem::path folder = std::filesystem::path(target).parent_path();
     remove_target(target);
     for (auto _ : state) {
-        std::FILE* out = std::fopen(target.c_str(), "wb");
-        if (!out || std::fwrite(bytes.data(), 1, bytes.size(), out) != bytes.size()) {
-            state.SkipWithError("the bytes could not be written");
+        std::error_code error;
+        native::NewFile out = native::NewFile::create_exclusively(target, error);
+        if (error || (error = out.write(bytes.data(), bytes.size())) ||
+            (error = out.flush_to_disk()) || (error = out.close())) {
+            state.SkipWithError(("the bytes could not be written: " + error.message()).c_str());
             break;
         }
-        std::fclose(out);
+        native::flush_folder_to_disk(folder);
         state.PauseTiming();
         remove_target(target);
         state.ResumeTiming();
