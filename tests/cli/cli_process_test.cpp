@@ -11,9 +11,9 @@
 #include <algorithm>
 #include <filesystem>
 #include <random>
-#include <regex>
 #include <set>
 #include <string>
+#include <string_view>
 #include <thread>
 #include <vector>
 
@@ -23,10 +23,17 @@ namespace fs = std::filesystem;
 
 namespace {
 
-// The names of the temporary files of saves, and nothing else.
+// The names of the temporary files of saves, and nothing else: ".nestwright-", twelve
+// letters and digits, ".tmp".
 bool is_temporary_name(const std::string& name) {
-    static const std::regex pattern(R"(\.nestwright-[0-9a-z]{12}\.tmp)");
-    return std::regex_match(name, pattern);
+    const std::string_view prefix = ".nestwright-";
+    const std::string_view suffix = ".tmp";
+    if (name.size() != prefix.size() + 12 + suffix.size() || !name.starts_with(prefix) ||
+        !name.ends_with(suffix)) {
+        return false;
+    }
+    return std::all_of(name.begin() + prefix.size(), name.end() - suffix.size(),
+                       [](char c) { return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'z'); });
 }
 
 class SavingProcesses : public InTempFolder {
