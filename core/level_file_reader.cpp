@@ -1,48 +1,98 @@
 #include "level_file_reader.h"
 
 #include "level_file.h"
+#include "native_read.h"
 #include "numbers.h"
 #include "paths.h"
 
-#include <cerrno>
+#include <algorithm>
 #include <cmath>
-#include <filesystem>
-#include <fstream>
-#include <iterator>
+#include <cstring>
 #include <limits>
 #include <optional>
 #include <string>
-#include <system_error>
 
 namespace nestwright {
 
 namespace {
 
+// A rejection: where and why. Thrown inside the parser, turned into the outcome at its edge.
+struct Rejection {
+    int line;
+    std::string what;
+};
+
+// How much of the file is asked for at a time, and the longest line a level file may have.
+// Real lines are a few dozen bytes; a line beyond the limit means the file is no level file
+// (a disk image, a file of zeros), and holding it would cost memory without bound.
+constexpr std::size_t kReadChunk = 64 * 1024;
+constexpr std::size_t kLongestLine = 1024 * 1024;
+
+std::string line_too_long_text() {
+    return "a line is longer than " + std::to_string(kLongestLine) + " bytes";
+}
+
 // Splits the file into lines. Normally a line ends at CR, and an LF right after that CR
 // belongs to the same line end. A file whose LFs were to be turned into CR LF is read as if
 // they had been: then every CR and every LF ends a line of its own.
+//
+// The bytes come either all at once (already in memory) or from a file, a chunk at a time,
+// into a buffer that holds the line being split and the rest of its chunk: reading holds
+// at most one line (up to kLongestLine) and one chunk, whatever the size of the file.
 class LineReader {
   public:
-    LineReader(std::string_view bytes, bool lf_ends_lines)
-        : m_bytes(bytes), m_lf_ends_lines(lf_ends_lines) {}
+    explicit LineReader(std::string_view bytes)
+        : m_data(bytes.data()), m_size(bytes.size()), m_at_end(true) {}
+    explicit LineReader(NativeReadFile& file) : m_file(&file) {}
+
+    // Brings at least the first `count` bytes into the buffer, or all there are.
+    std::string_view head(std::size_t count) {
+        while (m_size < count && !m_at_end) {
+            fill();
+        }
+        return {m_data, std::min(count, m_size)};
+    }
+
+    // What the buffer holds of the first line, without reading more.
+    std::string_view first_line_so_far() {
+        const std::string_view held(m_data, m_size);
+        const std::size_t end = line_end(held, 0);
+        return end == std::string_view::npos ? held : held.substr(0, end);
+    }
+
+    void set_lf_ends_lines(bool lf_ends_lines) { m_lf_ends_lines = lf_ends_lines; }
 
     std::optional<std::string_view> next() {
-        if (m_pos >= m_bytes.size()) {
-            return std::nullopt;
+        if (m_pos >= m_size) {
+            if (m_at_end) {
+                return std::nullopt;
+            }
+            fill();
+            if (m_pos >= m_size) {
+                return std::nullopt;
+            }
         }
-        const std::size_t end = line_end(m_pos);
+        std::size_t end = line_end({m_data, m_size}, m_pos);
+        // A line ends inside the buffer, and a CR that ends it is followed by the byte that
+        // says whether an LF belongs to it; otherwise more of the file is needed first.
+        while (!m_at_end &&
+               (end == std::string_view::npos || (end + 1 == m_size && !m_lf_ends_lines))) {
+            if (m_size - m_pos > kLongestLine) {
+                throw Rejection{next_line_number(), line_too_long_text()};
+            }
+            const std::size_t scanned = m_size - m_pos;
+            fill();
+            end = line_end({m_data, m_size}, m_pos + (end == std::string_view::npos ? scanned : 0));
+        }
         // A file of more than two thousand million line ends would overflow the counter.
-        if (m_line < std::numeric_limits<int>::max()) {
-            ++m_line;
+        m_line = next_line_number();
+        const std::size_t stop = end == std::string_view::npos ? m_size : end;
+        if (stop - m_pos > kLongestLine) {
+            throw Rejection{m_line, line_too_long_text()};
         }
-        if (end == std::string_view::npos) {
-            const std::string_view line = m_bytes.substr(m_pos);
-            m_pos = m_bytes.size();
-            return line;
-        }
-        const std::string_view line = m_bytes.substr(m_pos, end - m_pos);
-        m_pos = end + 1;
-        if (!m_lf_ends_lines && m_pos < m_bytes.size() && m_bytes[m_pos] == '\n') {
+        const std::string_view line(m_data + m_pos, stop - m_pos);
+        m_pos = end == std::string_view::npos ? m_size : end + 1;
+        if (!m_lf_ends_lines && m_pos < m_size && m_data[m_pos] == '\n') {
             ++m_pos;
         }
         return line;
@@ -51,23 +101,52 @@ class LineReader {
     int line_number() const { return m_line; }
 
   private:
+    int next_line_number() const {
+        return m_line < std::numeric_limits<int>::max() ? m_line + 1 : m_line;
+    }
+
     // Where the line starting at `from` ends. The CR search is the reader's innermost loop:
     // find(char) runs as one memchr, where find_first_of would test each byte on its own.
-    std::size_t line_end(std::size_t from) const {
+    std::size_t line_end(std::string_view bytes, std::size_t from) const {
         if (!m_lf_ends_lines) {
-            return m_bytes.find('\r', from);
+            return bytes.find('\r', from);
         }
-        for (std::size_t i = from; i < m_bytes.size(); ++i) {
-            if (m_bytes[i] == '\r' || m_bytes[i] == '\n') {
+        for (std::size_t i = from; i < bytes.size(); ++i) {
+            if (bytes[i] == '\r' || bytes[i] == '\n') {
                 return i;
             }
         }
         return std::string_view::npos;
     }
 
-    std::string_view m_bytes;
-    bool m_lf_ends_lines;
-    std::size_t m_pos = 0;
+    // Keeps the unread rest of the buffer, moved to its front, and appends the next chunk of
+    // the file. The buffer grows only while one line is longer than what it holds.
+    void fill() {
+        const std::size_t rest = m_size - m_pos;
+        if (m_pos > 0 && rest > 0) {
+            std::memmove(m_buffer.data(), m_buffer.data() + m_pos, rest);
+        }
+        m_pos = 0;
+        m_size = rest;
+        if (m_buffer.size() < rest + kReadChunk) {
+            m_buffer.resize(rest + kReadChunk);
+        }
+        const std::ptrdiff_t got = m_file->read(m_buffer.data() + rest, m_buffer.size() - rest);
+        if (got < 0) {
+            throw Rejection{0, "cannot read the file: " + m_file->error()};
+        }
+        m_at_end = got == 0;
+        m_size += static_cast<std::size_t>(got);
+        m_data = m_buffer.data();
+    }
+
+    NativeReadFile* m_file = nullptr; // null when the bytes are all in memory
+    std::string m_buffer;
+    const char* m_data = nullptr;
+    std::size_t m_size = 0; // the bytes in m_data
+    std::size_t m_pos = 0;  // where the next line starts
+    bool m_at_end = false;  // nothing more to read into the buffer
+    bool m_lf_ends_lines = false;
     int m_line = 0;
 };
 
@@ -115,16 +194,9 @@ bool is_comment(std::string_view line) {
     return !line.empty() && line.front() == '%';
 }
 
-// A rejection: where and why. Thrown inside the parser, turned into the outcome at its edge.
-struct Rejection {
-    int line;
-    std::string what;
-};
-
 class Parser {
   public:
-    Parser(std::string_view bytes, bool converted, ReaderPrompts& prompts)
-        : m_lines(bytes, converted), m_prompts(prompts) {}
+    Parser(LineReader& lines, ReaderPrompts& prompts) : m_lines(lines), m_prompts(prompts) {}
 
     LevelSet parse() {
         read_first_line();
@@ -157,7 +229,32 @@ class Parser {
         }
     }
 
+    // The header's notices are summed up once they become a flood: a file of random bytes
+    // would otherwise want a click for each of its lines.
     void read_header() {
+        try {
+            read_header_lines();
+        } catch (const Rejection&) {
+            sum_up_invalid_lines();
+            throw;
+        }
+        sum_up_invalid_lines();
+    }
+
+    void report_invalid_line(std::string_view line) {
+        if (++m_invalid_lines <= kInvalidLineNoticesShown) {
+            m_prompts.show_message(kInvalidLinePrefix + std::string(line), "", "");
+        }
+    }
+
+    void sum_up_invalid_lines() {
+        if (m_invalid_lines > kInvalidLineNoticesShown) {
+            m_prompts.show_message(
+                invalid_lines_summary(m_invalid_lines - kInvalidLineNoticesShown), "", "");
+        }
+    }
+
+    void read_header_lines() {
         m_set.version_x100 = 100.0f;
         for (;;) {
             const auto trimmed = next_trimmed();
@@ -174,7 +271,7 @@ class Parser {
                 read_count(line.substr(14));
                 return;
             } else {
-                m_prompts.show_message(kInvalidLinePrefix + std::string(line), "", "");
+                report_invalid_line(line);
             }
         }
     }
@@ -327,8 +424,9 @@ class Parser {
         }
     }
 
-    LineReader m_lines;
+    LineReader& m_lines;
     ReaderPrompts& m_prompts;
+    int m_invalid_lines = 0; // header lines not understood, shown or summed up
     LevelSet m_set;
     std::string m_lower;
 };
@@ -349,48 +447,68 @@ std::string rejection_message() {
            "Note: the editor doesn't support levels with Chicken start direction yet.";
 }
 
-ReadOutcome read_level_bytes(std::string_view bytes, ReaderPrompts& prompts) {
-    const bool has_cr = bytes.substr(0, 30).find('\r') != std::string_view::npos;
-    if (!has_cr && !prompts.ask_yes_no(kCarriageReturnQuestion, kCarriageReturnTitle)) {
-        return rejected(prompts, 0, "the file has no carriage returns and was not converted");
+std::string invalid_lines_summary(int more) {
+    return "Invalid lines: " + std::to_string(more) + " more, not shown one by one.";
+}
+
+namespace {
+
+// Whether a first line of which only `start` is known yet can still be "[levels]" with
+// blanks around it, so that any other file is rejected without reading on.
+bool may_be_levels_line(std::string_view start) {
+    constexpr std::string_view key = "[levels]";
+    std::size_t i = start.find_first_not_of(' ');
+    if (i == std::string_view::npos) {
+        return true;
     }
+    for (const char expected : key) {
+        if (i == start.size()) {
+            return true;
+        }
+        if (lower(start[i++]) != expected) {
+            return false;
+        }
+    }
+    return start.find_first_not_of(' ', i) == std::string_view::npos;
+}
+
+ReadOutcome read_lines(LineReader& lines, ReaderPrompts& prompts) {
     try {
-        Parser parser(bytes, !has_cr, prompts);
+        const bool has_cr = lines.head(30).find('\r') != std::string_view::npos;
+        if (!has_cr && !prompts.ask_yes_no(kCarriageReturnQuestion, kCarriageReturnTitle)) {
+            return rejected(prompts, 0, "the file has no carriage returns and was not converted");
+        }
+        lines.set_lf_ends_lines(!has_cr);
+        if (!may_be_levels_line(lines.first_line_so_far())) {
+            return rejected(prompts, 1, "the first line is not [levels]");
+        }
+        Parser parser(lines, prompts);
         ReadOutcome outcome;
         outcome.set = parser.parse();
         outcome.loaded = true;
         return outcome;
     } catch (const Rejection& rejection) {
-        return rejected(prompts, rejection.line, rejection.what);
+        // A first line too long to hold is no "[levels]" line, whatever it holds.
+        const bool first_line = rejection.line == 1 && rejection.what == line_too_long_text();
+        return rejected(prompts, rejection.line,
+                        first_line ? "the first line is not [levels]" : rejection.what);
     }
 }
 
+} // namespace
+
+ReadOutcome read_level_bytes(std::string_view bytes, ReaderPrompts& prompts) {
+    LineReader lines(bytes);
+    return read_lines(lines, prompts);
+}
+
 ReadOutcome read_level_file(const std::string& name, ReaderPrompts& prompts) {
-    const std::filesystem::path path = utf8_path(name);
-    std::error_code code;
-    if (std::filesystem::is_directory(path, code)) {
-        return rejected(prompts, 0, "cannot open the file: it is a folder");
+    NativeReadFile file;
+    if (!file.open(utf8_path(name))) {
+        return rejected(prompts, 0, "cannot open the file: " + file.error());
     }
-    errno = 0;
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
-        const int error = errno ? errno : ENOENT;
-        return rejected(prompts, 0,
-                        "cannot open the file: " + std::generic_category().message(error));
-    }
-    std::string bytes;
-    const auto size = std::filesystem::file_size(path, code);
-    if (!code) {
-        bytes.resize(static_cast<std::size_t>(size));
-        in.read(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-        bytes.resize(static_cast<std::size_t>(in.gcount()));
-    }
-    // The file may have grown since its size was taken, or have no size (a pipe).
-    bytes.append(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-    if (in.bad()) {
-        return rejected(prompts, 0, "cannot read the file");
-    }
-    return read_level_bytes(bytes, prompts);
+    LineReader lines(file);
+    return read_lines(lines, prompts);
 }
 
 } // namespace nestwright

@@ -30,11 +30,17 @@ inline constexpr const char* kCarriageReturnQuestion =
     "This file contains no carriage returns. It is a level file, isn't it?";
 inline constexpr const char* kCarriageReturnTitle = "Funny input file!";
 inline constexpr const char* kInvalidLinePrefix = "Invalid line: ";
+// The first this many "Invalid line: " notices of a file are shown one by one; the rest are
+// counted and summed up in one more notice, invalid_lines_summary, when the header ends.
+inline constexpr int kInvalidLineNoticesShown = 10;
+std::string invalid_lines_summary(int more);
 inline constexpr const char* kInvalidCountNotice = "Invalid 'numberpresent' variable!";
 inline constexpr const char* kRejectionTitle = "Critical error!";
 std::string rejection_message();
 
-// Reads the file `name`, relative to the working folder.
+// Reads the file `name`, relative to the working folder. Only a regular file (or a link to
+// one) is read, a chunk at a time: memory stays within the set being built and one line, and
+// a line longer than 1 MiB rejects the file.
 ReadOutcome read_level_file(const std::string& name, ReaderPrompts& prompts);
 
 // Reads a level file's bytes already in memory; the same rules as read_level_file.

@@ -1,0 +1,154 @@
+// The one place where core talks to the system directly. The standard library's streams
+// cannot open a file without blocking (a named pipe waits for a writer inside open), nor say
+// what an open file is, so a check made before the open could be outrun by a file replaced
+// in between. Here the file is opened without waiting and then asked what it is.
+#include "native_read.h"
+
+#include <cerrno>
+#include <system_error>
+
+#ifdef _WIN32
+#include <fcntl.h>
+#include <io.h>
+#include <windows.h>
+#else
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+#endif
+
+namespace nestwright {
+
+void NativeReadFile::fail(Failure failure, int code) {
+    close();
+    m_failure = failure;
+    m_code = code;
+}
+
+bool NativeReadFile::is_open() const {
+    return m_fd >= 0;
+}
+
+std::string NativeReadFile::error() const {
+    switch (m_failure) {
+    case Failure::none:
+        return {};
+    case Failure::system:
+        return std::generic_category().message(m_code);
+    case Failure::folder:
+        return "it is a folder";
+    case Failure::fifo:
+        return "it is a named pipe (FIFO), not a regular file";
+    case Failure::device:
+        return "it is a device, not a regular file";
+    case Failure::socket:
+        return "it is a socket, not a regular file";
+    case Failure::other:
+        break;
+    }
+    return "it is not a regular file";
+}
+
+#ifdef _WIN32
+
+// Windows has no named pipes among the files of a folder, but a name such as CON or NUL
+// opens a device wherever it stands; the handle's type tells them from disk files.
+bool NativeReadFile::open(const std::filesystem::path& path) {
+    close();
+    m_failure = Failure::none;
+    std::error_code ignored;
+    if (std::filesystem::is_directory(path, ignored)) {
+        fail(Failure::folder);
+        return false;
+    }
+    m_fd = _wopen(path.c_str(), _O_RDONLY | _O_BINARY | _O_NOINHERIT);
+    if (m_fd < 0) {
+        fail(Failure::system, errno);
+        return false;
+    }
+    const DWORD type = GetFileType(reinterpret_cast<HANDLE>(_get_osfhandle(m_fd)));
+    if (type == FILE_TYPE_PIPE) {
+        fail(Failure::fifo);
+        return false;
+    }
+    if (type != FILE_TYPE_DISK) {
+        fail(Failure::device);
+        return false;
+    }
+    return true;
+}
+
+void NativeReadFile::close() {
+    if (m_fd >= 0) {
+        _close(m_fd);
+        m_fd = -1;
+    }
+}
+
+std::ptrdiff_t NativeReadFile::read(char* buffer, std::size_t size) {
+    // The C runtime reads at most INT_MAX bytes at a time.
+    const unsigned int chunk = size > 0x40000000u ? 0x40000000u : static_cast<unsigned int>(size);
+    const int got = _read(m_fd, buffer, chunk);
+    if (got < 0) {
+        m_failure = Failure::system;
+        m_code = errno;
+        return -1;
+    }
+    return got;
+}
+
+#else
+
+bool NativeReadFile::open(const std::filesystem::path& path) {
+    close();
+    m_failure = Failure::none;
+    // O_NONBLOCK: a named pipe opens at once instead of waiting for a writer, and it is
+    // refused below before anything is read from it. O_NOCTTY: a terminal named here does
+    // not become the program's controlling terminal.
+    do {
+        m_fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    } while (m_fd < 0 && errno == EINTR);
+    if (m_fd < 0) {
+        fail(Failure::system, errno);
+        return false;
+    }
+    struct stat status {};
+    if (::fstat(m_fd, &status) != 0) {
+        fail(Failure::system, errno);
+        return false;
+    }
+    if (S_ISREG(status.st_mode)) {
+        return true; // for a regular file O_NONBLOCK changes nothing
+    }
+    fail(S_ISDIR(status.st_mode)                              ? Failure::folder
+         : S_ISFIFO(status.st_mode)                           ? Failure::fifo
+         : S_ISCHR(status.st_mode) || S_ISBLK(status.st_mode) ? Failure::device
+         : S_ISSOCK(status.st_mode)                           ? Failure::socket
+                                                              : Failure::other);
+    return false;
+}
+
+void NativeReadFile::close() {
+    if (m_fd >= 0) {
+        ::close(m_fd);
+        m_fd = -1;
+    }
+}
+
+std::ptrdiff_t NativeReadFile::read(char* buffer, std::size_t size) {
+    for (;;) {
+        const ssize_t got = ::read(m_fd, buffer, size);
+        if (got >= 0) {
+            return got;
+        }
+        if (errno != EINTR) {
+            m_failure = Failure::system;
+            m_code = errno;
+            return -1;
+        }
+    }
+}
+
+#endif
+
+} // namespace nestwright

@@ -1,0 +1,44 @@
+// Opening a file for reading only when it is a regular file, without ever waiting.
+#pragma once
+
+#include <cstddef>
+#include <filesystem>
+#include <string>
+
+namespace nestwright {
+
+// A file opened for reading by NativeReadFile: a regular file, or a link to one. Anything
+// else (a folder, a named pipe, a device, a socket) is refused at the open, which never
+// blocks: opening a named pipe for reading would otherwise wait for a writer for ever, and
+// a device such as /dev/zero never ends.
+class NativeReadFile {
+  public:
+    NativeReadFile() = default;
+    ~NativeReadFile() { close(); }
+    NativeReadFile(const NativeReadFile&) = delete;
+    NativeReadFile& operator=(const NativeReadFile&) = delete;
+
+    // Opens `path`; closes the file opened before. False, with error() saying why, when it
+    // cannot be opened or is no regular file.
+    bool open(const std::filesystem::path& path);
+    void close();
+    bool is_open() const;
+
+    // Reads up to `size` bytes into `buffer`: the number read, 0 at the end of the file,
+    // -1 on a read error (error() then says why).
+    std::ptrdiff_t read(char* buffer, std::size_t size);
+
+    // Why the last open or read failed, as a reason to show: "No such file or directory",
+    // "it is a folder", "it is a named pipe (FIFO), not a regular file".
+    std::string error() const;
+
+  private:
+    enum class Failure { none, system, folder, fifo, device, socket, other };
+    void fail(Failure failure, int code = 0);
+
+    Failure m_failure = Failure::none;
+    int m_code = 0; // the system's error number, for Failure::system
+    int m_fd = -1;  // the system's descriptor; on Windows the C runtime's
+};
+
+} // namespace nestwright
