@@ -365,7 +365,7 @@ Commands:
   render FILE --sheet OUT
       Draws every level of FILE at half size, four to a row, each with "Level N" under
       it, into the PNG picture OUT. Prints "OUT: written, sheet of COUNT levels, version
-      VERSION".
+      VERSION". A set of more than 1000 levels is refused: use render FILE LEVEL OUT.
   info FILE
       Prints the version, the level count and a table with one row per level: the number
       of walls, ladders, eggs, seed, hidden bricks (hidden) and solid ladders (solid), the
@@ -377,7 +377,8 @@ Commands:
 While a file is read, standard error gets one line for each thing the editor would show:
   notice: TEXT       a notice that does not stop the reading, its text as the editor shows
                      it: "Invalid line: " and the header line (trimmed, in small letters),
-                     or "Invalid 'numberpresent' variable!"
+                     or "Invalid 'numberpresent' variable!"; after ten "Invalid line: "
+                     notices, one "Invalid lines: N more, not shown one by one."
   question: TEXT     the question asked about a file without carriage returns; check, info
                      and render answer yes, normalize yes unless --no-convert is given
   rejected: REASON   the file was not loaded, and why

@@ -71,6 +71,11 @@ std::string write_png(const QImage& image, const std::string& file) {
     QImageWriter writer(&out, "png");
     if (!writer.write(image.convertToFormat(QImage::Format_RGB32))) {
         out.cancelWriting();
+        // The PNG encoder gives no reason of its own ("Unknown error"): say what it refused.
+        if (writer.error() == QImageWriter::UnknownError) {
+            return "the PNG encoder could not write a picture of " + std::to_string(image.width()) +
+                   " x " + std::to_string(image.height()) + " pixels";
+        }
         return writer.errorString().toStdString();
     }
     if (!out.commit()) {
@@ -109,6 +114,11 @@ std::string write_level_picture(const LevelSet& set, int number, const std::stri
 std::string write_contact_sheet(const LevelSet& set, const std::string& file) {
     prepare_drawing();
     const int count = set.level_count();
+    if (count > kSheetMostLevels) {
+        return "a contact sheet holds at most " + std::to_string(kSheetMostLevels) +
+               " levels, and this set has " + std::to_string(count) +
+               "; render FILE LEVEL OUT draws the levels one by one";
+    }
     const SheetBox size = sheet_size(count);
     QImage sheet(size.width, size.height, QImage::Format_RGB32);
     if (sheet.isNull()) {

@@ -16,6 +16,10 @@ inline constexpr int kSheetPictureWidth = 200;  // 400 / 2
 inline constexpr int kSheetPictureHeight = 203; // 405 / 2, rounded up
 inline constexpr int kSheetGap = 8;             // around and between the pictures
 inline constexpr int kSheetLabelHeight = 20;
+// The most levels one sheet holds: the game's own limit on a set. A sheet of 1000 levels is
+// 840 x 57,758 pixels (some 190 MB while it is drawn); one of 32767 would need 6 GB and
+// more rows than a PNG writer takes.
+inline constexpr int kSheetMostLevels = 1000;
 
 struct SheetBox {
     int x = 0;
@@ -40,7 +44,8 @@ void prepare_drawing();
 // `file` was written, otherwise the reason; a file that existed stays as it was then.
 std::string write_level_picture(const LevelSet& set, int number, const std::string& file);
 
-// Writes the contact sheet of every level as a PNG image; the same results.
+// Writes the contact sheet of every level as a PNG image; the same results. A set of more
+// than kSheetMostLevels levels is refused before anything is drawn.
 std::string write_contact_sheet(const LevelSet& set, const std::string& file);
 
 } // namespace nestwright::cli

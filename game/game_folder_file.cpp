@@ -1,10 +1,14 @@
 #include "game_folder_file.h"
 
+#include "native_read.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QSaveFile>
 
+#include <algorithm>
+#include <filesystem>
 #include <string_view>
 
 namespace nestwright {
@@ -33,16 +37,81 @@ QString first_delimited_field(const QByteArray& bytes) {
     return QString::fromLocal8Bit(bytes.mid(start, end - start));
 }
 
+namespace {
+
+std::filesystem::path native_path(const QString& path) {
+#ifdef _WIN32
+    return std::filesystem::path(path.toStdWString());
+#else
+    return std::filesystem::path(QFile::encodeName(path).toStdString());
+#endif
+}
+
+// The bytes up to the first line end, read a piece at a time and never more than
+// kLongestFolderLine of them; `complete` tells whether the line ended within them.
+struct FirstLine {
+    QByteArray bytes;
+    bool complete = false;
+};
+
+bool read_first_line(NativeReadFile& file, FirstLine& line) {
+    char piece[512];
+    while (line.bytes.size() < kLongestFolderLine) {
+        const std::ptrdiff_t got =
+            file.read(piece, std::min<std::size_t>(
+                                 sizeof piece,
+                                 static_cast<std::size_t>(kLongestFolderLine - line.bytes.size())));
+        if (got < 0) {
+            return false;
+        }
+        if (got == 0) {
+            line.complete = true;
+            return true;
+        }
+        const char* end =
+            std::find_if(piece, piece + got, [](char c) { return c == '\r' || c == '\n'; });
+        line.bytes.append(piece, end - piece);
+        if (end != piece + got) {
+            line.complete = true;
+            return true;
+        }
+    }
+    // Exactly kLongestFolderLine bytes: complete if the file ends or its line does.
+    char next = 0;
+    const std::ptrdiff_t got = file.read(&next, 1);
+    if (got < 0) {
+        return false;
+    }
+    line.complete = got == 0 || next == '\r' || next == '\n';
+    return true;
+}
+
+} // namespace
+
 GameFolderRead read_game_folder_file(const QString& path) {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) {
-        return {false, {}, file.errorString()};
+    // Through core's reader of regular files: a named pipe of this name would block the
+    // start-up in the open, and a link to /dev/zero never ends.
+    NativeReadFile file;
+    if (!file.open(native_path(path))) {
+        return {false, {}, QString::fromStdString(file.error())};
     }
-    const QByteArray bytes = file.readAll();
-    if (file.error() != QFileDevice::NoError) {
-        return {false, {}, file.errorString()};
+    FirstLine line;
+    if (!read_first_line(file, line)) {
+        return {false, {}, QString::fromStdString(file.error())};
     }
-    return {true, first_delimited_field(bytes), {}};
+    if (!line.complete) {
+        return {false, first_delimited_field(line.bytes),
+                QStringLiteral("its first line is longer than %1 bytes").arg(kLongestFolderLine)};
+    }
+    return {true, first_delimited_field(line.bytes), {}};
+}
+
+QString folder_text_excerpt(const QString& folder_text) {
+    if (folder_text.size() <= kFolderExcerptLength) {
+        return folder_text;
+    }
+    return folder_text.left(kFolderExcerptLength) +
+           QStringLiteral("... (%1 characters in all)").arg(folder_text.size());
 }
 
 QString write_game_folder_file(const QString& path, const QString& folder_text) {

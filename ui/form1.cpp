@@ -56,7 +56,8 @@ Form1::LoadStep Form1::load_step() {
         message(QStringLiteral("The game folder in %1 cannot be used:\r\n%2\r\n%3\r\n"
                                "Please type the folder where Hatchrun is installed.")
                     .arg(QDir::current().absoluteFilePath(kGameFolderFileName),
-                         read.folder.isEmpty() ? QStringLiteral("(no folder)") : read.folder,
+                         read.folder.isEmpty() ? QStringLiteral("(no folder)")
+                                               : folder_text_excerpt(read.folder),
                          problem),
                 QStringLiteral("Game folder not found"));
         return LoadStep::unusable_game_folder;

@@ -5,6 +5,7 @@
 #include "host.h"
 #include "level_file.h"
 #include "level_file_reader.h"
+#include "native_read.h"
 #include "numbers.h"
 
 #include <QDir>
@@ -16,7 +17,6 @@
 #include <QTimer>
 #include <algorithm>
 #include <filesystem>
-#include <fstream>
 #include <string_view>
 #include <vector>
 
@@ -114,30 +114,32 @@ std::vector<std::filesystem::path::string_type> text_files_here() {
     return names;
 }
 
-// Tells level files by their first 8 bytes. One unbuffered stream serves every file, so that
-// each test costs its open, one read of 8 bytes and its close.
+// Tells level files by their first 8 bytes. Core's reader of regular files opens each one
+// without waiting and refuses what is no regular file, so that a named pipe or a device put
+// in the place of a listed file between the listing and this test is neither waited for nor
+// listed. Each test costs its open, the file's status, one read of 8 bytes and its close.
 class LevelFileTest {
   public:
-    LevelFileTest() { m_file.rdbuf()->pubsetbuf(nullptr, 0); }
-
     bool operator()(const std::filesystem::path& file) {
-        if (file.empty()) {
-            return false;
-        }
-        m_file.clear();
-        m_file.open(file, std::ios::binary);
-        if (!m_file) {
+        if (file.empty() || !m_file.open(file)) {
             return false;
         }
         char head[8];
-        m_file.read(head, sizeof head);
-        const bool whole = m_file.gcount() == static_cast<std::streamsize>(sizeof head);
+        std::size_t got = 0;
+        while (got < sizeof head) {
+            const std::ptrdiff_t now = m_file.read(head + got, sizeof head - got);
+            if (now <= 0) {
+                break;
+            }
+            got += static_cast<std::size_t>(now);
+        }
         m_file.close();
-        return whole && QByteArray::fromRawData(head, sizeof head).toLower() == "[levels]";
+        return got == sizeof head &&
+               QByteArray::fromRawData(head, sizeof head).toLower() == "[levels]";
     }
 
   private:
-    std::ifstream m_file;
+    NativeReadFile m_file;
 };
 
 const QString kSaveErrorTitle = QStringLiteral("Error! Can't create file!");

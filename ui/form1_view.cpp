@@ -18,6 +18,19 @@
 namespace nestwright {
 
 void Form1::draw_it() {
+    if (m_drawing) {
+        m_draw_again = true; // the running refresh repeats itself once it is done
+        return;
+    }
+    m_drawing = true;
+    do {
+        m_draw_again = false;
+        draw_once();
+    } while (m_draw_again);
+    m_drawing = false;
+}
+
+void Form1::draw_once() {
     if (!set_loaded) {
         Label1->setText(QString());
         Label2->setText(QString());
@@ -49,9 +62,9 @@ void Form1::draw_it() {
             paint_column(Picture1->image(), Pictures::built_in(), m_set.level(current_level),
                          column);
         }
-        // Lets the window stay responsive during the refresh. A handler run here may run its
-        // own draw_it to its end; this one then goes on, reading each cell from the model as
-        // it paints it.
+        // Lets the window stay responsive during the refresh. A handler run here may change
+        // the level and ask for a refresh of its own: this one goes on, reading each cell
+        // from the model as it paints it, and is then run again from the start.
         QCoreApplication::processEvents();
     }
     // The finished grid is shown in one repaint: a repaint of each column in its pause cost
