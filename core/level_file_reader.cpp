@@ -26,7 +26,7 @@ struct Rejection {
 // Real lines are a few dozen bytes; a line beyond the limit means the file is no level file
 // (a disk image, a file of zeros), and holding it would cost memory without bound.
 constexpr std::size_t kReadChunk = 64 * 1024;
-constexpr std::size_t kLongestLine = 1024 * 1024;
+constexpr std::size_t kLongestLine = kLongestLevelFileLine;
 
 std::string line_too_long_text() {
     return "a line is longer than " + std::to_string(kLongestLine) + " bytes";

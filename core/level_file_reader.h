@@ -30,6 +30,9 @@ inline constexpr const char* kCarriageReturnQuestion =
     "This file contains no carriage returns. It is a level file, isn't it?";
 inline constexpr const char* kCarriageReturnTitle = "Funny input file!";
 inline constexpr const char* kInvalidLinePrefix = "Invalid line: ";
+// The longest line a level file may have, in bytes; a longer one rejects the file.
+inline constexpr std::size_t kLongestLevelFileLine = 1024 * 1024;
+
 // The first this many "Invalid line: " notices of a file are shown one by one; the rest are
 // counted and summed up in one more notice, invalid_lines_summary, when the header ends.
 inline constexpr int kInvalidLineNoticesShown = 10;

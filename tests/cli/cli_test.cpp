@@ -1,5 +1,6 @@
 #include "cli_run.h"
 #include "commands.h"
+#include "hostile_files.h"
 #include "level_file.h"
 #include "level_file_reader.h"
 #include "level_set.h"
@@ -10,9 +11,11 @@
 #include <cerrno>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <initializer_list>
 #include <iostream>
 #include <iterator>
+#include <memory>
 #include <random>
 #include <set>
 #include <sstream>
@@ -164,6 +167,60 @@ INSTANTIATE_TEST_SUITE_P(
                   "loaded, 3 levels, version 99", kQuestionLine, 0},
         CheckCase{"EmptyFile", "", "rejected, the file is empty",
                   kQuestionLine + "rejected: the file is empty\n", 1}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// Files that once crashed or hung check: each is rejected with its reason, quickly.
+struct HostileCheckCase {
+    const char* name;
+    // Makes "bad.txt"; returns false to skip the case where the file system cannot.
+    std::function<bool()> make;
+    std::string reason;
+};
+void PrintTo(const HostileCheckCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+// The pipe of the running case, watched so that a check waiting in open() cannot hang.
+std::unique_ptr<hostile::UnwrittenFifo> g_fifo;
+
+class HostileCheckTest : public InTemporaryFolder,
+                         public ::testing::TestWithParam<HostileCheckCase> {};
+
+TEST_P(HostileCheckTest, PrintsTheReasonItIsRejected) {
+    const HostileCheckCase& c = GetParam();
+    if (!c.make()) {
+        GTEST_SKIP() << "this file system holds no sparse files";
+    }
+    const CliResult result = run({"check", "bad.txt"});
+    if (g_fifo) {
+        g_fifo->release();
+        EXPECT_FALSE(g_fifo->rescued()) << "check waited for a writer";
+        g_fifo.reset();
+    }
+    EXPECT_EQ(result.code, cli::kExitRejected);
+    EXPECT_EQ(result.out, "bad.txt: rejected, " + c.reason + "\n");
+    EXPECT_EQ(result.err, "rejected: " + c.reason + "\n");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Files, HostileCheckTest,
+    ::testing::Values(
+        HostileCheckCase{
+            "sparse_64_GiB_after_the_first_line",
+            [] { return hostile::make_sparse_file("bad.txt", "[levels]\r\n", hostile::k64GiB); },
+            "line 2: a line is longer than 1048576 bytes"},
+        HostileCheckCase{"link_to_dev_zero",
+                         [] {
+                             fs::create_symlink("/dev/zero", "bad.txt");
+                             return true;
+                         },
+                         "cannot open the file: it is a device, not a regular file"},
+        HostileCheckCase{"fifo",
+                         [] {
+                             g_fifo = std::make_unique<hostile::UnwrittenFifo>("bad.txt");
+                             return g_fifo->made();
+                         },
+                         "cannot open the file: it is a named pipe (FIFO), not a regular file"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(CliTest, CheckReportsEveryFileInOrderAndFailsWhenAnyIsRejected) {

@@ -188,6 +188,20 @@ void PrintTo(const RenderErrorCase& c, std::ostream* os) {
     *os << c.name;
 }
 
+TEST_F(RenderTest, SheetOfMoreThanAThousandLevelsIsRefusedBeforeDrawing) {
+    LevelSet set;
+    new_level_set(set, 32767);
+    write_set(QStringLiteral("big.txt"), set);
+    const CliResult result = run({"render", "big.txt", "--sheet", "sheet.png"});
+    EXPECT_EQ(result.code, 1);
+    EXPECT_EQ(result.out, "");
+    EXPECT_EQ(result.err, "notice: Invalid 'numberpresent' variable!\n"
+                          "error: cannot write sheet.png: a contact sheet holds at most 1000 "
+                          "levels, and this set has 32767; render FILE LEVEL OUT draws the "
+                          "levels one by one\n");
+    EXPECT_FALSE(QFile::exists(QStringLiteral("sheet.png")));
+}
+
 class RenderErrorTest : public InTemporaryFolder,
                         public ::testing::TestWithParam<RenderErrorCase> {};
 

@@ -3,6 +3,8 @@
 // no earlier file changed, no set or canvas changed, the window not left minimised.
 #include "editor_fixture.h"
 
+#include "game_folder_file.h"
+#include "hostile_files.h"
 #include "level_canvas.h"
 #include "level_file.h"
 #include "qt_host.h"
@@ -23,6 +25,7 @@
 #include <filesystem>
 #include <functional>
 #include <iostream>
+#include <memory>
 #include <random>
 #include <system_error>
 
@@ -786,7 +789,38 @@ struct LoadCase {
     // Runs after the list was rebuilt, before Load File is pressed.
     std::function<void(const QString& path)> after_listing = [](const QString&) {};
     bool needs_binding_permissions = false;
+    QString reason = {}; // the reason in the details, when the case names one
 };
+
+// The named pipe of the running case, watched so that a read waiting in open() cannot hang
+// the test.
+std::unique_ptr<hostile::UnwrittenFifo> g_fifo;
+
+void make_fifo(const QString& path) {
+    g_fifo = std::make_unique<hostile::UnwrittenFifo>(QFile::encodeName(path).toStdString());
+    ASSERT_TRUE(g_fifo->made()) << path.toStdString();
+}
+
+// True when no pipe was made, or when nothing waited for a writer to come.
+bool nothing_waited_for_the_pipe() {
+    if (!g_fifo) {
+        return true;
+    }
+    g_fifo->release();
+    const bool rescued = g_fifo->rescued();
+    g_fifo.reset();
+    return !rescued;
+}
+
+void replace_by_fifo(const QString& path) {
+    ASSERT_TRUE(QFile::remove(path));
+    make_fifo(path);
+}
+
+void replace_by_link(const QString& path, const QString& target) {
+    ASSERT_TRUE(QFile::remove(path));
+    ASSERT_TRUE(QFile::link(target, path));
+}
 
 void PrintTo(const LoadCase& c, std::ostream* out) {
     *out << c.name;
@@ -818,6 +852,9 @@ TEST_P(LoadFaults, RejectsTheFileWithItsReasonAndKeepsTheSetBeingEdited) {
     write_level_set(QStringLiteral("good.txt"), numbered_set(4));
     const QString bad = game_path(QStringLiteral("bad.txt"));
     c.make(bad);
+    if (IsSkipped() || HasFatalFailure()) {
+        return;
+    }
     ASSERT_NE(start_editor(), nullptr);
     load_game_file(QStringLiteral("good.txt"));
     click("Command4");
@@ -840,6 +877,7 @@ TEST_P(LoadFaults, RejectsTheFileWithItsReasonAndKeepsTheSetBeingEdited) {
     } else {
         drop_file(bad);
     }
+    EXPECT_TRUE(nothing_waited_for_the_pipe());
 
     ASSERT_EQ(host.count(Kind::message), 1) << "the rejection alone";
     EXPECT_EQ(host.count(Kind::beep), 0) << "no beep of a completed load";
@@ -847,6 +885,9 @@ TEST_P(LoadFaults, RejectsTheFileWithItsReasonAndKeepsTheSetBeingEdited) {
     EXPECT_EQ(rejection.text, kRejection);
     EXPECT_EQ(rejection.title, kRejectionTitle);
     EXPECT_FALSE(rejection.detail.trimmed().isEmpty()) << "the reason behind the details";
+    if (!c.reason.isEmpty()) {
+        EXPECT_EQ(rejection.detail, c.reason);
+    }
     EXPECT_TRUE(editor().level_set() == set_before);
     EXPECT_TRUE(editor().Picture1->image() == canvas_before);
     expect_unchanged(before);
@@ -892,8 +933,70 @@ INSTANTIATE_TEST_SUITE_P(
                  [](const QString& path) {
                      write_bytes(path,
                                  QByteArray("[levels]\0\0\r\nNumberPresent=1\r\n[1]\r\n", 34));
-                 }}),
+                 }},
+        // A first line of "[levels]", then 64 GiB of zeros that take no room on the disk.
+        LoadCase{"sparse_64_GiB", Route::list,
+                 [](const QString& path) {
+                     if (!hostile::make_sparse_file(QFile::encodeName(path).toStdString(),
+                                                    "[levels]\r\n", hostile::k64GiB)) {
+                         GTEST_SKIP() << "this file system holds no sparse files";
+                     }
+                 },
+                 [](const QString&) {}, false,
+                 QStringLiteral("line 2: a line is longer than 1048576 bytes")},
+        LoadCase{"listed_then_a_link_to_dev_zero", Route::list,
+                 [](const QString& path) { write_bytes(path, kLevelFile); },
+                 [](const QString& path) { replace_by_link(path, QStringLiteral("/dev/zero")); },
+                 false, QStringLiteral("cannot open the file: it is a device, not a regular file")},
+        LoadCase{
+            "listed_then_a_fifo", Route::list,
+            [](const QString& path) { write_bytes(path, kLevelFile); }, replace_by_fifo, false,
+            QStringLiteral("cannot open the file: it is a named pipe (FIFO), not a regular file")},
+        LoadCase{
+            "a_fifo_dropped", Route::drop, make_fifo, [](const QString&) {}, false,
+            QStringLiteral("cannot open the file: it is a named pipe (FIFO), not a regular file")}),
     [](const auto& info) { return std::string(info.param.name); });
+
+// A file of random bytes may hold thousands of header lines the reader does not know: ten
+// notices, one that sums up the rest, and the rejection; the set being edited stays.
+TEST_F(FaultsTest, AFloodOfInvalidLinesTakesAFewClicks) {
+    write_level_set(QStringLiteral("good.txt"), numbered_set(3));
+    write_bytes(game_path(QStringLiteral("flood.txt")),
+                "[levels]\r\n" + QByteArray("Junk\r\n").repeated(100000));
+    ASSERT_NE(start_editor(), nullptr);
+    load_game_file(QStringLiteral("good.txt"));
+    click("Command4");
+    const WindowSnapshot before = snapshot();
+    host.clear();
+
+    load_game_file(QStringLiteral("flood.txt"));
+
+    const std::vector<HostCall> messages = host.messages();
+    ASSERT_EQ(messages.size(), 12u);
+    for (int i = 0; i < 10; ++i) {
+        EXPECT_EQ(messages[i].text, QStringLiteral("Invalid line: junk"));
+    }
+    EXPECT_EQ(messages[10].text,
+              QStringLiteral("Invalid lines: 99990 more, not shown one by one."));
+    EXPECT_EQ(messages[11].text, kRejection);
+    EXPECT_EQ(messages[11].detail,
+              QStringLiteral("line 100001: the file ends before its numberpresent= line"));
+    expect_unchanged(before);
+}
+
+// A named pipe among the "*.txt" files, or a link to one or to a device, is not opened
+// to be tested, nor listed.
+TEST_F(FaultsTest, TheListSkipsPipesAndDevices) {
+    write_level_set(QStringLiteral("good.txt"), numbered_set(1));
+    make_fifo(game_path(QStringLiteral("pipe.txt")));
+    ASSERT_TRUE(QFile::link(QStringLiteral("pipe.txt"), game_path(QStringLiteral("to_pipe.txt"))));
+    ASSERT_TRUE(QFile::link(QStringLiteral("/dev/zero"), game_path(QStringLiteral("zero.txt"))));
+    ASSERT_NE(start_editor(), nullptr);
+    editor().show_files();
+    EXPECT_TRUE(nothing_waited_for_the_pipe());
+    ASSERT_EQ(editor().List1->count(), 1);
+    EXPECT_EQ(editor().List1->item(0)->text(), QStringLiteral("good.txt"));
+}
 
 // --- Start-up ------------------------------------------------------------------------------
 
@@ -903,6 +1006,7 @@ struct StartupCase {
     std::function<QString(const QString& path, const QString& game_folder)> make;
     bool needs_binding_permissions = false;
     bool dialog_can_rewrite = true; // the dialog can replace hatchrun.txt
+    QString problem = {};           // what is wrong, when the case names it
 };
 
 void PrintTo(const StartupCase& c, std::ostream* out) {
@@ -928,8 +1032,16 @@ TEST_P(StartupFaults, SaysWhatIsWrongAndAsksForTheFolderAgain) {
     const HostCall& told = host.calls.front();
     EXPECT_EQ(told.title, kFolderProblemTitle);
     EXPECT_TRUE(told.text.contains(file)) << told.text.toStdString();
+    EXPECT_TRUE(nothing_waited_for_the_pipe());
     if (!folder_text.isEmpty()) {
-        EXPECT_TRUE(told.text.contains(folder_text)) << told.text.toStdString();
+        // A message quotes a long folder text in part.
+        EXPECT_TRUE(told.text.contains(folder_text.left(kFolderExcerptLength)))
+            << told.text.toStdString();
+        EXPECT_LT(told.text.size(), file.size() + 2 * kFolderExcerptLength + 200);
+    }
+    if (!c.problem.isEmpty()) {
+        EXPECT_TRUE(told.text.contains(QStringLiteral("\r\n") + c.problem + QStringLiteral("\r\n")))
+            << told.text.toStdString();
     }
     QFile::setPermissions(file, QFile::ReadOwner | QFile::WriteOwner);
 
@@ -980,7 +1092,30 @@ INSTANTIATE_TEST_SUITE_P(
                         write_bytes(level_file, kLevelFile);
                         write_bytes(path, level_file.toLocal8Bit() + "\r\n");
                         return level_file;
-                    }}),
+                    }},
+        StartupCase{
+            "a_fifo",
+            [](const QString& path, const QString&) {
+                make_fifo(path);
+                return QString();
+            },
+            false, true,
+            QStringLiteral("It cannot be read: it is a named pipe (FIFO), not a regular file")},
+        StartupCase{"a_link_to_dev_zero",
+                    [](const QString& path, const QString&) {
+                        EXPECT_TRUE(QFile::link(QStringLiteral("/dev/zero"), path));
+                        return QString();
+                    },
+                    false, true,
+                    QStringLiteral("It cannot be read: it is a device, not a regular file")},
+        // Only the first 4096 bytes of the 10 MB line are read; the message quotes 260.
+        StartupCase{"one_line_of_10_MB",
+                    [](const QString& path, const QString&) {
+                        write_bytes(path, QByteArray(10 * 1024 * 1024, 'x'));
+                        return QString(kLongestFolderLine, QLatin1Char('x'));
+                    },
+                    false, true,
+                    QStringLiteral("It cannot be read: its first line is longer than 4096 bytes")}),
     [](const auto& info) { return std::string(info.param.name); });
 
 } // namespace

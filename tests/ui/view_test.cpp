@@ -9,6 +9,7 @@
 
 #include <QApplication>
 #include <QGuiApplication>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QListWidget>
 #include <QPainter>
@@ -618,6 +619,27 @@ INSTANTIATE_TEST_SUITE_P(
         ReentryCase{"NextLevel", [](ReentryTest& test, Form1&) { test.clicked("Command4"); },
                     [](Form1& form) { EXPECT_EQ(form.current_level, 2); }}),
     [](const ::testing::TestParamInfo<ReentryCase>& info) { return info.param.name; });
+
+// Keys queued while the editor was busy all come in the first pause of the next refresh.
+// Each asks for a refresh of its own: they are run one after the other, not one inside the
+// other, however many there are, and the last one shows the level the keys led to.
+TEST_F(ViewTest, ABurstOfQueuedKeysRefreshesWithoutNesting) {
+    load_levels({level_filled_with(tile::wall), level_filled_with(tile::ladder),
+                 level_filled_with(tile::egg)});
+    editor().Picture1->setFocus();
+    constexpr int kPresses = 3 * 60000; // a few thousand nested refreshes overflowed the stack
+    for (int i = 0; i < kPresses; ++i) {
+        // Down, down, up: one level further every three presses, up to the last level.
+        const int key = i % 3 == 2 ? Qt::Key_PageUp : Qt::Key_PageDown;
+        QCoreApplication::postEvent(editor().Picture1,
+                                    new QKeyEvent(QEvent::KeyPress, key, Qt::NoModifier));
+    }
+    editor().draw_it();
+    EXPECT_EQ(editor().current_level, 2); // down to 3 and up to 2, again and again
+    EXPECT_EQ(editor().refreshing, 0);
+    EXPECT_TRUE(same_pixels(canvas(), grid_image(shown_level())));
+    EXPECT_EQ(editor().Label2->text(), QStringLiteral("Level 2"));
+}
 
 // ---- Tool palette --------------------------------------------------------------------
 
