@@ -620,21 +620,48 @@ INSTANTIATE_TEST_SUITE_P(
                     [](Form1& form) { EXPECT_EQ(form.current_level, 2); }}),
     [](const ::testing::TestParamInfo<ReentryCase>& info) { return info.param.name; });
 
-// Keys queued while the editor was busy all come in the first pause of the next refresh.
-// Each asks for a refresh of its own: they are run one after the other, not one inside the
-// other, however many there are, and the last one shows the level the keys led to.
-TEST_F(ViewTest, ABurstOfQueuedKeysRefreshesWithoutNesting) {
+// A stream of keys, each one arriving while the refresh that the one before asked for is
+// running: each key that reaches the canvas brings the next into the event queue, where a
+// pause of that refresh finds it. Down, down, up, again and again.
+class KeyStream : public QObject {
+  public:
+    KeyStream(QWidget* target, int keys) : m_target(target), m_left(keys) {
+        target->installEventFilter(this);
+        send_next();
+    }
+    int left() const { return m_left; }
+
+  protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (watched == m_target && event->type() == QEvent::KeyPress) {
+            send_next();
+        }
+        return false;
+    }
+
+  private:
+    void send_next() {
+        if (m_left == 0) {
+            return;
+        }
+        const int key = --m_left % 3 == 0 ? Qt::Key_PageUp : Qt::Key_PageDown;
+        QCoreApplication::postEvent(m_target, new QKeyEvent(QEvent::KeyPress, key, Qt::NoModifier));
+    }
+
+    QWidget* m_target;
+    int m_left;
+};
+
+// Each key asks for a refresh: they run one after the other, not one inside the other,
+// however many come, and the last one shows the level the keys led to.
+TEST_F(ViewTest, AStreamOfKeysDuringRefreshesDoesNotNestThem) {
     load_levels({level_filled_with(tile::wall), level_filled_with(tile::ladder),
                  level_filled_with(tile::egg)});
     editor().Picture1->setFocus();
-    constexpr int kPresses = 3 * 60000; // a few thousand nested refreshes overflowed the stack
-    for (int i = 0; i < kPresses; ++i) {
-        // Down, down, up: one level further every three presses, up to the last level.
-        const int key = i % 3 == 2 ? Qt::Key_PageUp : Qt::Key_PageDown;
-        QCoreApplication::postEvent(editor().Picture1,
-                                    new QKeyEvent(QEvent::KeyPress, key, Qt::NoModifier));
-    }
+    // A few thousand nested refreshes overflowed the stack.
+    const KeyStream keys(editor().Picture1, 3 * 20000);
     editor().draw_it();
+    EXPECT_EQ(keys.left(), 0);
     EXPECT_EQ(editor().current_level, 2); // down to 3 and up to 2, again and again
     EXPECT_EQ(editor().refreshing, 0);
     EXPECT_TRUE(same_pixels(canvas(), grid_image(shown_level())));
