@@ -448,7 +448,7 @@ std::string rejection_message() {
 }
 
 std::string invalid_lines_summary(int more) {
-    return "Invalid lines: " + std::to_string(more) + " more, not shown one by one.";
+    return kInvalidLinesSummaryPrefix + std::to_string(more) + " more, not shown one by one.";
 }
 
 namespace {

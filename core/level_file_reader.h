@@ -36,7 +36,8 @@ inline constexpr std::size_t kLongestLevelFileLine = 1024 * 1024;
 // The first this many "Invalid line: " notices of a file are shown one by one; the rest are
 // counted and summed up in one more notice, invalid_lines_summary, when the header ends.
 inline constexpr int kInvalidLineNoticesShown = 10;
-std::string invalid_lines_summary(int more);
+inline constexpr const char* kInvalidLinesSummaryPrefix = "Invalid lines: ";
+std::string invalid_lines_summary(int more); // "Invalid lines: 5 more, not shown one by one."
 inline constexpr const char* kInvalidCountNotice = "Invalid 'numberpresent' variable!";
 inline constexpr const char* kRejectionTitle = "Critical error!";
 std::string rejection_message();

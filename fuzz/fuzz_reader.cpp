@@ -5,8 +5,9 @@
 //
 // Besides the sanitizers' own checks, every run checks what the reader promises:
 // - it asks at most one question, and only for a file without CR in its first 30 bytes;
-// - it shows at most one notice per line plus the count notice, and a rejection ends with
-//   exactly one "Critical error!" message that carries a reason;
+// - it shows at most one notice per line plus the count notice, at most ten "Invalid line: "
+//   notices and then one that sums up the rest, and a rejection ends with exactly one
+//   "Critical error!" message that carries a reason;
 // - a loaded set has 1..32767 levels, cells 0..9, chicken y 0..99 and no y without an x;
 // - a loaded set, written out again, reads back to the same set without notices;
 // - answering yes for an LF file reads it as its CR LF conversion reads.
@@ -57,8 +58,15 @@ class CountingPrompts : public ReaderPrompts {
             return;
         }
         require(title.empty() && detail.empty(), "a notice has no title and no detail");
-        require(text == kInvalidCountNotice || text.starts_with(kInvalidLinePrefix),
-                "a notice is one of the two notices");
+        const bool invalid_line = text.starts_with(kInvalidLinePrefix);
+        const bool summary = text.starts_with(kInvalidLinesSummaryPrefix);
+        require(text == kInvalidCountNotice || invalid_line || summary,
+                "a notice is one of the three notices");
+        require(!invalid_line || (m_invalid_lines++ < kInvalidLineNoticesShown && !m_summed_up),
+                "at most ten invalid lines are shown one by one, none after their summary");
+        require(!summary || (m_invalid_lines == kInvalidLineNoticesShown && !m_summed_up),
+                "the rest are summed up once, after the ten");
+        m_summed_up = m_summed_up || summary;
         m_notices.push_back(text);
     }
 
@@ -70,6 +78,8 @@ class CountingPrompts : public ReaderPrompts {
     bool m_answer;
     int m_questions = 0;
     int m_rejections = 0;
+    int m_invalid_lines = 0; // "Invalid line: " notices shown
+    bool m_summed_up = false;
     std::vector<std::string> m_notices;
 };
 

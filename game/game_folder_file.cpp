@@ -115,6 +115,12 @@ QString folder_text_excerpt(const QString& folder_text) {
 }
 
 QString write_game_folder_file(const QString& path, const QString& folder_text) {
+    // The new file replaces what the name leads to, through a link too: never a device or a
+    // named pipe (as root, a link to /dev/zero would replace the device itself).
+    const QFileInfo target(path);
+    if (target.exists() && !target.isFile() && !target.isDir()) {
+        return QStringLiteral("It is not a regular file.");
+    }
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly)) {
         return file.errorString();

@@ -1005,8 +1005,11 @@ struct StartupCase {
     // Makes hatchrun.txt at `path`, given the game folder; returns the folder text it holds.
     std::function<QString(const QString& path, const QString& game_folder)> make;
     bool needs_binding_permissions = false;
-    bool dialog_can_rewrite = true; // the dialog can replace hatchrun.txt
-    QString problem = {};           // what is wrong, when the case names it
+    // What the dialog's confirm does with hatchrun.txt: replace it, or refuse to. Not tried
+    // where a dialog that wrongly replaced it would harm the system (a link to a device).
+    enum class Confirm { rewrites, refused, not_tried };
+    Confirm confirm = Confirm::rewrites;
+    QString problem = {}; // what is wrong, when the case names it
 };
 
 void PrintTo(const StartupCase& c, std::ostream* out) {
@@ -1043,16 +1046,27 @@ TEST_P(StartupFaults, SaysWhatIsWrongAndAsksForTheFolderAgain) {
         EXPECT_TRUE(told.text.contains(QStringLiteral("\r\n") + c.problem + QStringLiteral("\r\n")))
             << told.text.toStdString();
     }
-    QFile::setPermissions(file, QFile::ReadOwner | QFile::WriteOwner);
-
-    if (c.dialog_can_rewrite) {
-        // The user corrects the folder: the editor opens on it.
-        dialog.Text1->setText(game_folder());
-        host.clear();
-        QTest::mouseClick(dialog.Command1, Qt::LeftButton);
+    if (!QFileInfo(file).isSymLink()) { // a link's target is no concern of the test
+        QFile::setPermissions(file, QFile::ReadOwner | QFile::WriteOwner);
+    }
+    if (c.confirm == StartupCase::Confirm::not_tried) {
+        return;
+    }
+    // The user corrects the folder: the editor opens on it, or the dialog says why it cannot
+    // keep the folder in hatchrun.txt and stays, leaving what is there alone.
+    dialog.Text1->setText(game_folder());
+    host.clear();
+    const bool was_file = QFileInfo(file).isFile();
+    QTest::mouseClick(dialog.Command1, Qt::LeftButton);
+    if (c.confirm == StartupCase::Confirm::rewrites) {
         ASSERT_NE(startup->main_window(), nullptr);
         EXPECT_TRUE(startup->main_window()->isVisible());
         EXPECT_TRUE(host.calls.empty());
+    } else {
+        EXPECT_EQ(startup->main_window(), nullptr);
+        ASSERT_EQ(host.messages().size(), 1u);
+        EXPECT_EQ(host.messages().front().title, QStringLiteral("Unable to save the game folder"));
+        EXPECT_EQ(QFileInfo(file).isFile(), was_file);
     }
 }
 
@@ -1077,7 +1091,7 @@ INSTANTIATE_TEST_SUITE_P(
                         EXPECT_TRUE(QDir().mkpath(path));
                         return QString();
                     },
-                    false, false},
+                    false, StartupCase::Confirm::refused},
         StartupCase{"naming_a_missing_folder",
                     [](const QString& path, const QString&) {
                         const QString missing =
@@ -1099,22 +1113,32 @@ INSTANTIATE_TEST_SUITE_P(
                 make_fifo(path);
                 return QString();
             },
-            false, true,
+            false, StartupCase::Confirm::refused,
             QStringLiteral("It cannot be read: it is a named pipe (FIFO), not a regular file")},
         StartupCase{"a_link_to_dev_zero",
                     [](const QString& path, const QString&) {
                         EXPECT_TRUE(QFile::link(QStringLiteral("/dev/zero"), path));
                         return QString();
                     },
-                    false, true,
+                    false, StartupCase::Confirm::not_tried,
                     QStringLiteral("It cannot be read: it is a device, not a regular file")},
+        // The dialog's save follows a link: it must not replace the pipe the link names.
+        StartupCase{
+            "a_link_to_a_fifo",
+            [](const QString& path, const QString&) {
+                make_fifo(path + QStringLiteral(".pipe"));
+                EXPECT_TRUE(QFile::link(path + QStringLiteral(".pipe"), path));
+                return QString();
+            },
+            false, StartupCase::Confirm::refused,
+            QStringLiteral("It cannot be read: it is a named pipe (FIFO), not a regular file")},
         // Only the first 4096 bytes of the 10 MB line are read; the message quotes 260.
         StartupCase{"one_line_of_10_MB",
                     [](const QString& path, const QString&) {
                         write_bytes(path, QByteArray(10 * 1024 * 1024, 'x'));
                         return QString(kLongestFolderLine, QLatin1Char('x'));
                     },
-                    false, true,
+                    false, StartupCase::Confirm::rewrites,
                     QStringLiteral("It cannot be read: its first line is longer than 4096 bytes")}),
     [](const auto& info) { return std::string(info.param.name); });
 
