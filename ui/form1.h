@@ -198,12 +198,13 @@ class Form1 : public QWidget, private HistoryTarget {
     int m_step_depth = 0;
     std::unique_ptr<EditStep> m_step; // while m_step_depth > 0
     bool m_stroke_open = false;       // a press on the canvas, until its button is released
+    bool m_showing_level = false;     // fix_man is running: what it corrects is no step
+    QString m_version_text;           // the version field's text as last set by the program
+
     // A refresh asked for in the pauses of a running one is run once after it instead of
     // inside it, so that a burst of queued input cannot nest refreshes without bound.
     bool m_drawing = false;
     bool m_draw_again = false;
-    bool m_showing_level = false; // fix_man is running: what it corrects is no step
-    QString m_version_text;       // the version field's text as last set by the program
 
   public:
     // The controls, by the names the game's editor has always used for them.
