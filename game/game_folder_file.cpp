@@ -56,33 +56,22 @@ struct FirstLine {
 
 bool read_first_line(NativeReadFile& file, FirstLine& line) {
     char piece[512];
-    while (line.bytes.size() < kLongestFolderLine) {
-        const std::ptrdiff_t got =
-            file.read(piece, std::min<std::size_t>(
-                                 sizeof piece,
-                                 static_cast<std::size_t>(kLongestFolderLine - line.bytes.size())));
+    // One byte beyond the longest line tells a line of just that length from a longer one.
+    while (line.bytes.size() <= kLongestFolderLine) {
+        const auto room = static_cast<std::size_t>(kLongestFolderLine + 1 - line.bytes.size());
+        const std::ptrdiff_t got = file.read(piece, std::min(sizeof piece, room));
         if (got < 0) {
             return false;
-        }
-        if (got == 0) {
-            line.complete = true;
-            return true;
         }
         const char* end =
             std::find_if(piece, piece + got, [](char c) { return c == '\r' || c == '\n'; });
         line.bytes.append(piece, end - piece);
-        if (end != piece + got) {
+        if (got == 0 || end != piece + got) {
             line.complete = true;
             return true;
         }
     }
-    // Exactly kLongestFolderLine bytes: complete if the file ends or its line does.
-    char next = 0;
-    const std::ptrdiff_t got = file.read(&next, 1);
-    if (got < 0) {
-        return false;
-    }
-    line.complete = got == 0 || next == '\r' || next == '\n';
+    line.bytes.truncate(kLongestFolderLine);
     return true;
 }
 

@@ -1000,6 +1000,32 @@ TEST_F(FaultsTest, TheListSkipsPipesAndDevices) {
 
 // --- Start-up ------------------------------------------------------------------------------
 
+// Only the first line of hatchrun.txt is read, up to 4096 bytes: what follows it, however
+// much, is never looked at, and a longer first line makes the file unusable.
+TEST_F(FaultsTest, TheFolderTextIsTheFirstLineUpToItsLimit) {
+    struct Case {
+        const char* name;
+        QByteArray bytes;
+        bool ok;
+        QString folder;
+    };
+    const QString longest(kLongestFolderLine, QLatin1Char('x'));
+    const Case cases[] = {
+        {"a_line_then_10_MB", "/games/hatchrun\r\n" + QByteArray(10 * 1024 * 1024, 'y'), true,
+         QStringLiteral("/games/hatchrun")},
+        {"the_longest_line_then_more", longest.toLatin1() + "\r\nmore", true, longest},
+        {"the_longest_line_alone", longest.toLatin1(), true, longest},
+        {"one_byte_longer", longest.toLatin1() + "x\r\n", false, longest},
+    };
+    const QString path = QDir(start_folder()).filePath(QStringLiteral("folder.txt"));
+    for (const Case& c : cases) {
+        write_bytes(path, c.bytes);
+        const GameFolderRead read = read_game_folder_file(path);
+        EXPECT_EQ(read.ok, c.ok) << c.name;
+        EXPECT_EQ(read.folder, c.folder) << c.name;
+    }
+}
+
 struct StartupCase {
     const char* name;
     // Makes hatchrun.txt at `path`, given the game folder; returns the folder text it holds.
