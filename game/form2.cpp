@@ -4,13 +4,12 @@
 #include "host.h"
 #include "look.h"
 #include "twips.h"
+#include "window_placement.h"
 
 #include <QDir>
-#include <QGuiApplication>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QScreen>
 
 namespace nestwright {
 
@@ -64,13 +63,7 @@ void Form2::build_layout() {
 }
 
 void Form2::centre_on_screen() {
-    const QScreen* screen = QGuiApplication::primaryScreen();
-    if (!screen) {
-        return;
-    }
-    const QSize outer = frameGeometry().size();
-    const QRect area = screen->geometry();
-    move(area.width() / 2 - outer.width() / 2, area.height() / 2 - outer.height() / 2);
+    centre_by_outer_size(*this);
 }
 
 void Form2::Command1_Click() {

@@ -9,14 +9,13 @@
 #include "pictures.h"
 #include "small_widgets.h"
 #include "twips.h"
+#include "window_placement.h"
 
 #include <QGroupBox>
-#include <QGuiApplication>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
-#include <QScreen>
 #include <QTimer>
 
 namespace nestwright {
@@ -72,7 +71,8 @@ void Form1::build_layout() {
     build_object_frames();
     build_save_frame();
 
-    Command8 = button(this, "Command8", QStringLiteral("Test Level"), QRect(0, 380, 70, 49));
+    Command8 = named(new SolidButton(QStringLiteral("Test Level"), this), "Command8");
+    Command8->setGeometry(0, 380, 70, 49);
     Command8->setEnabled(false);
     QPalette red = Command8->palette();
     red.setColor(QPalette::Button, QColor(255, 0, 0));
@@ -97,6 +97,8 @@ void Form1::build_layout() {
 
 void Form1::build_file_frames() {
     Frame3 = frame(this, "Frame3", QStringLiteral("Load File:"), QRect(0, 0, 71, 110));
+    // Widened, the frame lies over the canvas and must hide it (see Form1::List1_GotFocus).
+    Frame3->setAutoFillBackground(true);
     List1 = named(new QListWidget(Frame3), "List1");
     List1->setGeometry(twips_rect(120, 200, 855, 840));
     List1->setSelectionMode(QAbstractItemView::SingleSelection);
@@ -204,6 +206,8 @@ void Form1::build_object_frames() {
 
 void Form1::build_save_frame() {
     Frame4 = frame(this, "Frame4", QStringLiteral("Save File:"), QRect(480, 364, 97, 65));
+    // Widened, the frame lies over the canvas and the banner and must hide them.
+    Frame4->setAutoFillBackground(true);
     Text3 =
         field(Frame4, "Text3", QStringLiteral("Output File.txt"), twips_rect(120, 240, 1215, 285));
     Command3 =
@@ -211,13 +215,7 @@ void Form1::build_save_frame() {
 }
 
 void Form1::centre_on_screen() {
-    const QScreen* screen = this->screen() ? this->screen() : QGuiApplication::primaryScreen();
-    if (!screen) {
-        return;
-    }
-    const QSize outer = frameGeometry().size();
-    const QRect area = screen->geometry();
-    move(area.width() / 2 - outer.width() / 2, area.height() / 2 - outer.height() / 2);
+    centre_by_outer_size(*this);
 }
 
 } // namespace nestwright

@@ -2,10 +2,13 @@
 
 #include <QApplication>
 #include <QFontDatabase>
+#include <QPainter>
 #include <QProxyStyle>
 #include <QStyleFactory>
 #include <QStyleOption>
 #include <qdrawutil.h>
+
+#include <algorithm>
 
 namespace nestwright {
 
@@ -49,10 +52,11 @@ QFont sans_serif_font(qreal points) {
 
 namespace {
 
-// Fusion with the frames drawn as plain etched rectangles, the classic look of a frame.
+// Fusion with the frames drawn as captioned etched rectangles, the classic look of a frame:
+// the top line runs behind the caption, at half its height, with a gap for the text.
 // Fusion draws a frame from a picture that it reads through Qt's image readers, and the
 // first frame painted then loads every image format plugin and starts a pool of threads
-// to scale it: a quarter of the editor's start-up.
+// to scale it: a quarter of the editor's start-up. These frames are lines and text only.
 class EditorStyle : public QProxyStyle {
   public:
     EditorStyle() : QProxyStyle(QStyleFactory::create(QStringLiteral("Fusion"))) {}
@@ -66,6 +70,58 @@ class EditorStyle : public QProxyStyle {
         }
         QProxyStyle::drawPrimitive(element, option, painter, widget);
     }
+
+    void drawComplexControl(ComplexControl control, const QStyleOptionComplex* option,
+                            QPainter* painter, const QWidget* widget) const override {
+        const auto* frame = qstyleoption_cast<const QStyleOptionGroupBox*>(option);
+        if (control != CC_GroupBox || !frame) {
+            QProxyStyle::drawComplexControl(control, option, painter, widget);
+            return;
+        }
+        const QRect caption = subControlRect(control, option, SC_GroupBoxLabel, widget);
+        painter->save();
+        painter->setClipRegion(QRegion(frame->rect) - caption);
+        QStyleOptionFrame lines;
+        lines.QStyleOption::operator=(*frame);
+        lines.rect = subControlRect(control, option, SC_GroupBoxFrame, widget);
+        drawPrimitive(PE_FrameGroupBox, &lines, painter, widget);
+        painter->restore();
+        drawItemText(painter, caption, Qt::AlignCenter | Qt::TextHideMnemonic, frame->palette,
+                     frame->state & State_Enabled, frame->text, QPalette::WindowText);
+    }
+
+    QRect subControlRect(ComplexControl control, const QStyleOptionComplex* option, SubControl part,
+                         const QWidget* widget) const override {
+        const auto* frame = qstyleoption_cast<const QStyleOptionGroupBox*>(option);
+        if (control != CC_GroupBox || !frame) {
+            return QProxyStyle::subControlRect(control, option, part, widget);
+        }
+        const int caption_height = frame->text.isEmpty() ? 0 : frame->fontMetrics.height();
+        switch (part) {
+        case SC_GroupBoxLabel: {
+            if (frame->text.isEmpty()) {
+                return {};
+            }
+            // The gap: the text with a little room on either side, clear of the left line.
+            const int width =
+                frame->fontMetrics.horizontalAdvance(frame->text) + 2 * kCaptionPadding;
+            return {kCaptionGapLeft, 0, std::min(width, frame->rect.width() - kCaptionGapLeft),
+                    caption_height};
+        }
+        case SC_GroupBoxFrame:
+            return frame->rect.adjusted(0, caption_height / 2, 0, 0);
+        case SC_GroupBoxContents:
+            return frame->rect.adjusted(kContentsMargin, caption_height, -kContentsMargin,
+                                        -kContentsMargin);
+        default:
+            return {};
+        }
+    }
+
+  private:
+    static constexpr int kCaptionGapLeft = 5; // where the top line breaks off for the caption
+    static constexpr int kCaptionPadding = 2; // blank line on either side of the text
+    static constexpr int kContentsMargin = 2;
 };
 
 } // namespace

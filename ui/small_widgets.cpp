@@ -23,6 +23,7 @@ void ToolOption::nextCheckState() {
 #include <QPainter>
 #include <QStyleOptionButton>
 #include <QStylePainter>
+#include <qdrawutil.h>
 
 namespace nestwright {
 
@@ -36,6 +37,23 @@ void WrappingButton::paintEvent(QPaintEvent*) {
     painter.setPen(
         palette().color(isEnabled() ? QPalette::Active : QPalette::Disabled, QPalette::ButtonText));
     painter.drawText(area, Qt::AlignCenter | Qt::TextWordWrap, text().simplified());
+}
+
+void SolidButton::paintEvent(QPaintEvent*) {
+    QPainter painter(this);
+    const bool pressed = isDown() || isChecked();
+    const QBrush face = palette().button();
+    qDrawWinButton(&painter, rect(), palette(), pressed, &face);
+    // The caption moves with the face when the button sinks.
+    const QRect inside = rect().adjusted(kEdge, kEdge, -kEdge, -kEdge);
+    const QRect caption = pressed ? inside.translated(1, 1) : inside;
+    style()->drawItemText(&painter, caption, Qt::AlignCenter | Qt::TextShowMnemonic, palette(),
+                          isEnabled(), text(), QPalette::ButtonText);
+    if (hasFocus()) {
+        painter.setPen(QPen(palette().color(QPalette::ButtonText), 1, Qt::DotLine));
+        painter.setBrush(Qt::NoBrush);
+        painter.drawRect(inside.adjusted(1, 1, -2, -2));
+    }
 }
 
 } // namespace nestwright

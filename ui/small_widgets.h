@@ -53,4 +53,19 @@ class WrappingButton : public QPushButton {
     void paintEvent(QPaintEvent* event) override;
 };
 
+// A push button with a flat face in its palette's button colour and the raised edges of a
+// classic button, sunk while pressed: the style would shade the colour into a gradient.
+// A disabled button shows its caption in the palette's disabled text colour.
+class SolidButton : public QPushButton {
+    Q_OBJECT
+  public:
+    using QPushButton::QPushButton;
+
+  protected:
+    void paintEvent(QPaintEvent* event) override;
+
+  private:
+    static constexpr int kEdge = 2; // the width of the raised or sunken edge
+};
+
 } // namespace nestwright

@@ -1,0 +1,242 @@
+// How the window looks, judged on its pixels: the window is drawn offscreen into a picture
+// as the screen would show it, and the test reads that picture, not widget properties.
+#include "editor_fixture.h"
+
+#include "level_canvas.h"
+
+#include <QApplication>
+#include <QGroupBox>
+#include <QListWidget>
+#include <QPushButton>
+
+namespace nestwright::testing {
+namespace {
+
+constexpr QRect kCanvas{72, 0, 404, 409};
+constexpr QRect kBanner{72, 412, 404, 17};
+constexpr QRgb kPureRed = 0xffff0000u;
+
+QRgb opaque(QRgb colour) {
+    return colour | 0xff000000u;
+}
+
+class LooksTest : public EditorFixture {
+  protected:
+    void SetUp() override {
+        EditorFixture::SetUp();
+        ASSERT_NE(start_editor(), nullptr);
+    }
+
+    // What the window shows in `area` (window pixels), children in their stacking order.
+    QImage shown(const QRect& area) {
+        QApplication::processEvents();
+        return editor().grab(area).toImage().convertToFormat(QImage::Format_RGB32);
+    }
+    QImage shown() { return shown(editor().rect()); }
+
+    QRgb background() { return opaque(editor().palette().color(QPalette::Window).rgb()); }
+};
+
+// Counts the pixels of `image` in `area` for which `test` holds.
+template <typename Test> int count_pixels(const QImage& image, const QRect& area, Test test) {
+    int count = 0;
+    for (int y = area.top(); y <= area.bottom(); ++y) {
+        for (int x = area.left(); x <= area.right(); ++x) {
+            count += test(opaque(image.pixel(x, y))) ? 1 : 0;
+        }
+    }
+    return count;
+}
+
+int differing_pixels(const QImage& a, const QImage& b) {
+    int count = 0;
+    for (int y = 0; y < a.height(); ++y) {
+        for (int x = 0; x < a.width(); ++x) {
+            count += a.pixel(x, y) != b.pixel(x, y) ? 1 : 0;
+        }
+    }
+    return count;
+}
+
+// --- A frame widened over the canvas --------------------------------------------------------
+
+struct WideningCase {
+    const char* field;
+    const char* frame;
+    bool caption_over_canvas; // the caption itself lies over the canvas when widened
+};
+
+void PrintTo(const WideningCase& widening, std::ostream* out) {
+    *out << widening.frame;
+}
+
+class WidenedFrameTest : public LooksTest, public ::testing::WithParamInterface<WideningCase> {};
+
+TEST_P(WidenedFrameTest, HidesTheCanvasAndTheBannerUntilItNarrowsAgain) {
+    new_file();
+    focus(editor().Picture1);
+    const QImage before = shown();
+    // The empty level is black: nothing of it may show through the frame.
+    ASSERT_EQ(opaque(before.pixel(kCanvas.center())), 0xff000000u);
+
+    auto* frame = control<QGroupBox>(GetParam().frame);
+    focus(control<QWidget>(GetParam().field));
+    const QImage wide = shown();
+    const QRect covered = frame->geometry() & (kCanvas | kBanner);
+    ASSERT_FALSE(covered.isEmpty()) << "the frame did not widen over the canvas";
+
+    // Inside its border, below its caption and beside its controls, the frame shows the
+    // window's background and nothing else.
+    const int caption_height = frame->fontMetrics().height();
+    const QRect body = frame->geometry().adjusted(2, caption_height, -2, -2);
+    QRegion bare = QRegion(body & covered);
+    for (const QWidget* inside : frame->findChildren<QWidget*>()) {
+        bare -= QRect(frame->mapTo(&editor(), inside->pos()), inside->size());
+    }
+    ASSERT_FALSE(bare.isEmpty());
+    for (const QRect& part : bare) {
+        EXPECT_EQ(count_pixels(wide, part, [&](QRgb c) { return c != background(); }), 0)
+            << "the canvas shows through the frame in " << part.x() << "," << part.y() << " "
+            << part.width() << "x" << part.height();
+    }
+
+    // The caption is on the background too, and so stands out; over the canvas, where it
+    // was black on black, it is dark on light.
+    const QRect caption_band =
+        QRect(frame->x(), frame->y(), frame->width(), caption_height) & covered;
+    if (!caption_band.isEmpty()) {
+        const int light =
+            count_pixels(wide, caption_band, [&](QRgb c) { return c == background(); });
+        const int ink = count_pixels(wide, caption_band, [](QRgb c) { return qGray(c) < 96; });
+        EXPECT_GT(light, caption_band.width() * caption_band.height() / 2);
+        EXPECT_EQ(ink > 10, GetParam().caption_over_canvas) << ink << " dark pixels";
+    }
+
+    focus(editor().Picture1);
+    const QImage after = shown();
+    EXPECT_TRUE(after.copy(kCanvas) == before.copy(kCanvas)) << "the canvas is not as it was";
+    EXPECT_TRUE(after.copy(kBanner) == before.copy(kBanner)) << "the banner is not as it was";
+}
+
+INSTANTIATE_TEST_SUITE_P(Frames, WidenedFrameTest,
+                         ::testing::Values(WideningCase{"List1", "Frame3", false},
+                                           WideningCase{"Text3", "Frame4", true}));
+
+// --- Captioned frames --------------------------------------------------------------------------
+
+class CaptionTest : public LooksTest, public ::testing::WithParamInterface<const char*> {};
+
+TEST_P(CaptionTest, SitsOnTheTopLineInAGapClearOfTheLeftEdge) {
+    auto* frame = control<QGroupBox>(GetParam());
+    const QImage image = shown(frame->geometry());
+    const QRgb line = opaque(frame->palette().color(QPalette::Dark).rgb());
+    const QRgb light = opaque(frame->palette().color(QPalette::Light).rgb());
+    const QRgb ground = opaque(frame->palette().color(QPalette::Window).rgb());
+    const int caption_height = frame->fontMetrics().height();
+    const auto is_line = [&](int x, int y) { return opaque(image.pixel(x, y)) == line; };
+
+    // The top line: the first line pixel down the frame's left part, left of any caption.
+    int top = 0;
+    while (top < image.height() && !is_line(2, top)) {
+        ++top;
+    }
+    ASSERT_LT(top, image.height()) << "no frame line";
+    EXPECT_GT(top, 0) << "the line runs above the caption, not behind it";
+    EXPECT_LT(top, caption_height - 1) << "the line runs below the caption";
+    // The left line starts there and runs down; above it is bare.
+    for (int y = 0; y < top; ++y) {
+        EXPECT_FALSE(is_line(0, y)) << "row " << y;
+    }
+    EXPECT_TRUE(is_line(0, top + 3));
+    EXPECT_TRUE(is_line(0, image.height() - 3));
+
+    // The caption's ink: neither the frame's colours nor its background.
+    const auto is_ink = [&](int x, int y) {
+        const QRgb c = opaque(image.pixel(x, y));
+        return c != line && c != light && c != ground;
+    };
+    int first_ink = image.width();
+    int last_ink = -1;
+    bool ink_on_the_line_row = false;
+    for (int y = 0; y < caption_height; ++y) {
+        for (int x = 0; x < image.width(); ++x) {
+            if (is_ink(x, y)) {
+                first_ink = std::min(first_ink, x);
+                last_ink = std::max(last_ink, x);
+                ink_on_the_line_row = ink_on_the_line_row || y == top;
+            }
+        }
+    }
+    ASSERT_GE(last_ink, 0) << "no caption";
+    EXPECT_GE(first_ink, 3) << "the caption touches the left edge";
+    EXPECT_LT(last_ink, image.width() - 2) << "the caption runs into the right edge";
+    EXPECT_TRUE(ink_on_the_line_row) << "the caption does not straddle the line";
+    // The line breaks off for the caption and goes on after it.
+    for (int x = 1; x < first_ink - 2; ++x) {
+        EXPECT_TRUE(is_line(x, top)) << "column " << x;
+    }
+    for (int x = first_ink; x <= last_ink; ++x) {
+        EXPECT_FALSE(is_line(x, top)) << "the line crosses the caption at column " << x;
+    }
+    if (last_ink + 4 < image.width() - 2) {
+        EXPECT_TRUE(is_line(image.width() - 3, top)) << "the line does not go on after it";
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Frames, CaptionTest,
+                         ::testing::Values("Frame1", "Frame2", "Frame3", "Frame4", "Frame5",
+                                           "Frame6"));
+
+// --- Test Level -------------------------------------------------------------------------------
+
+class TestLevelLookTest : public LooksTest {
+  protected:
+    QPushButton* button() { return control<QPushButton>("Command8"); }
+    QImage button_pixels() { return shown(button()->geometry()); }
+    // The face: the button less its 2-pixel edges.
+    static QRect face(const QImage& image) { return image.rect().adjusted(2, 2, -3, -3); }
+    static int red_pixels(const QImage& image) {
+        return count_pixels(image, face(image), [](QRgb c) { return c == kPureRed; });
+    }
+    static int face_area(const QImage& image) { return face(image).width() * face(image).height(); }
+};
+
+TEST_F(TestLevelLookTest, FaceIsFlatPureRedEnabledOrNot) {
+    const QImage disabled = button_pixels();
+    new_file();
+    focus(editor().Picture1);
+    ASSERT_TRUE(button()->isEnabled());
+    const QImage enabled = button_pixels();
+
+    for (const QImage* state : {&disabled, &enabled}) {
+        // All of the face but the caption: far more than three quarters of it.
+        EXPECT_GT(red_pixels(*state), face_area(*state) * 3 / 4);
+        // A row above the caption is red from edge to edge.
+        const QRect row(2, 5, state->width() - 5, 1);
+        EXPECT_EQ(count_pixels(*state, row, [](QRgb c) { return c != kPureRed; }), 0);
+    }
+    // Disabled is told from enabled by its caption, not its face.
+    const int differing = differing_pixels(enabled, disabled);
+    EXPECT_GT(differing, 20) << "disabled looks the same as enabled";
+}
+
+TEST_F(TestLevelLookTest, ShowsTheFocusAndThePress) {
+    new_file();
+    focus(editor().Picture1);
+    const QImage released = button_pixels();
+
+    button()->setDown(true);
+    const QImage pressed = button_pixels();
+    button()->setDown(false);
+    EXPECT_GT(differing_pixels(pressed, released), 20) << "a press does not show";
+    EXPECT_GT(red_pixels(pressed), face_area(pressed) * 3 / 4);
+
+    focus(button());
+    ASSERT_TRUE(button()->hasFocus());
+    const QImage focused = button_pixels();
+    EXPECT_GT(differing_pixels(focused, released), 20) << "the focus does not show";
+    EXPECT_GT(red_pixels(focused), face_area(focused) / 2);
+}
+
+} // namespace
+} // namespace nestwright::testing
