@@ -1,11 +1,14 @@
 // The real editor, driven from outside its process as a person would drive it: the nestwright
 // executable runs on a virtual X server of its own (Xvfb) with the normal X11 platform, and
-// the test works its mouse and keyboard with xdotool. No window manager runs, so windows sit
-// where the editor puts them; the test finds them by title, aims at controls by their layout
-// and watches the screen (Xvfb keeps it in a file) to see the editor's answers.
+// the test works its mouse and keyboard with xdotool. Most tests run no window manager, so
+// windows sit where the editor puts them; those about the window on a desktop run openbox.
+// The test finds windows by title, aims at controls by their layout and watches the screen
+// (Xvfb keeps it in a file) to see the editor's answers.
 #include "level_file.h"
+#include "level_lint.h"
 #include "level_set.h"
 #include "x_window_close.h"
+#include "x_window_frame.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -76,6 +79,15 @@ const QPoint kSaveFile = control_centre(kSaveFrame, 120, 600, 1215, 255);
 
 // The canvas Picture1 sits at (72, 0) with a 2-pixel border around its drawing area.
 constexpr QPoint kDrawingArea{74, 2};
+constexpr QRect kCanvas{72, 0, 404, 409};
+constexpr QRect kBanner{72, 412, 404, 17};
+constexpr QRect kTestLevel{0, 380, 70, 49};
+// Bare window background, between the canvas and the object frame.
+constexpr QPoint kBackground{478, 200};
+// The save frame widened to (405, 364) 170 × 65 over the canvas: its caption band, and the
+// bare strip of the frame below the save name field, both over the canvas.
+constexpr QRect kWideSaveCaption{412, 364, 48, 13};
+constexpr QRect kWideSaveBareStrip{407, 400, 69, 8};
 } // namespace main_window
 
 struct Cell {
@@ -375,6 +387,50 @@ class Person {
 };
 
 // ---------------------------------------------------------------------------------------------
+// A window manager on the virtual screen, as a desktop has one: openbox, with its own
+// settings (none of the user's), ended by its process id.
+class WindowManager {
+  public:
+    ~WindowManager() {
+        if (m_process.state() != QProcess::NotRunning) {
+            m_process.terminate();
+            if (!m_process.waitForFinished(kTimeoutMs)) {
+                m_process.kill();
+                m_process.waitForFinished();
+            }
+        }
+    }
+
+    // Returns why it could not be started, or an empty text once it manages the screen.
+    QString start(const QString& display, const QString& folder) {
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert(QStringLiteral("DISPLAY"), display);
+        environment.insert(QStringLiteral("XDG_CONFIG_HOME"), folder + QStringLiteral("/config"));
+        environment.insert(QStringLiteral("XDG_CACHE_HOME"), folder + QStringLiteral("/cache"));
+        environment.remove(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"));
+        m_process.setProcessEnvironment(environment);
+        m_process.setProcessChannelMode(QProcess::MergedChannels);
+        m_process.setStandardOutputFile(folder + QStringLiteral("/openbox.log"));
+        m_process.start(QStringLiteral("openbox"), QStringList());
+        if (!m_process.waitForStarted(kTimeoutMs)) {
+            return QStringLiteral("openbox did not start: ") + m_process.errorString();
+        }
+        const bool managing = wait_until([&] {
+            return e2e::window_manager_running(display.toStdString()) ||
+                   m_process.state() == QProcess::NotRunning;
+        });
+        if (!managing || m_process.state() == QProcess::NotRunning) {
+            return QStringLiteral("openbox did not take over the screen: ") +
+                   QString::fromLocal8Bit(file_bytes(folder + QStringLiteral("/openbox.log")));
+        }
+        return {};
+    }
+
+  private:
+    QProcess m_process;
+};
+
+// ---------------------------------------------------------------------------------------------
 // The editor's process, started as a user starts it: in a folder, with no arguments.
 class EditorProcess {
   public:
@@ -518,8 +574,72 @@ class EditorEndToEnd : public ::testing::Test {
         }
     }
 
+    // Writes the picture of the screen area as `name` into the folder that
+    // NESTWRIGHT_E2E_PICTURES names (the README's pictures are made so), if it names one.
+    void save_picture(const char* name, const QRect& area) const {
+        const QString folder = qEnvironmentVariable("NESTWRIGHT_E2E_PICTURES");
+        if (!folder.isEmpty()) {
+            const QString path = QDir(folder).filePath(QLatin1String(name));
+            EXPECT_TRUE(m_screen.grab(area).save(path)) << path.toStdString();
+        }
+    }
+
     QString folder_file(const QString& folder, const char* name) const {
         return QDir(folder).filePath(QLatin1String(name));
+    }
+
+    void write_game_folder_file() {
+        QFile game_folder_file(folder_file(m_start_folder, "hatchrun.txt"));
+        ASSERT_TRUE(game_folder_file.open(QIODevice::WriteOnly));
+        game_folder_file.write(m_game_folder.toLocal8Bit() + "\r\n");
+    }
+
+    // Runs openbox on the test's screen; skips the test when it is not installed.
+    void start_window_manager() {
+        if (QStandardPaths::findExecutable(QStringLiteral("openbox")).isEmpty()) {
+            GTEST_SKIP() << "openbox is not installed; scripts/setup installs it";
+        }
+        const QString folder = QDir(m_temp.path()).filePath(QStringLiteral("openbox"));
+        ASSERT_TRUE(QDir().mkpath(folder));
+        const QString error = m_window_manager.start(m_screen.display(), folder);
+        ASSERT_TRUE(error.isEmpty()) << error.toStdString();
+    }
+
+    // The window's place as the X server has it: the client area on the screen, and the
+    // frame the window manager drew around it.
+    e2e::WindowFrame frame_of(const QString& window) const {
+        return e2e::window_frame(m_screen.display().toStdString(), window.toULong());
+    }
+    static QRect client_rect(const e2e::WindowFrame& frame) {
+        return {frame.x, frame.y, frame.width, frame.height};
+    }
+    static QRect outer_rect(const e2e::WindowFrame& frame) {
+        return client_rect(frame).adjusted(-frame.left, -frame.top, frame.right, frame.bottom);
+    }
+
+    // Waits for the window manager to frame the window and expects the outer rectangle,
+    // title bar and borders included, centred on the screen within a pixel.
+    void expect_centred_by_outer_size(const QString& window) {
+        e2e::WindowFrame frame;
+        // Twice the distance of the outer rectangle's centre from the screen's.
+        const auto off_centre = [&] {
+            const QRect outer = outer_rect(frame);
+            return QPoint(2 * outer.x() + outer.width() - kScreenSize.width(),
+                          2 * outer.y() + outer.height() - kScreenSize.height());
+        };
+        const bool centred = wait_until([&] {
+            frame = frame_of(window);
+            const QPoint off = off_centre();
+            return frame.error.empty() && frame.extents_reported && std::abs(off.x()) <= 2 &&
+                   std::abs(off.y()) <= 2;
+        });
+        ASSERT_TRUE(frame.error.empty()) << frame.error;
+        ASSERT_TRUE(frame.extents_reported) << "the window manager reported no frame";
+        EXPECT_GT(frame.top, 0) << "the window manager drew no title bar";
+        const QRect outer = outer_rect(frame);
+        EXPECT_TRUE(centred) << "the outer rectangle " << outer.width() << "x" << outer.height()
+                             << " is at " << outer.x() << "," << outer.y() << ", its centre off by "
+                             << off_centre().x() / 2.0 << "," << off_centre().y() / 2.0;
     }
 
     QTemporaryDir m_temp;
@@ -527,7 +647,8 @@ class EditorEndToEnd : public ::testing::Test {
     QString m_game_folder;
     VirtualScreen m_screen;
     std::unique_ptr<Person> m_person;
-    EditorProcess m_editor; // after the screen: it ends before the X server does
+    WindowManager m_window_manager; // ends after the editor, before the X server
+    EditorProcess m_editor;         // after the screen: it ends before the X server does
 };
 
 TEST_F(EditorEndToEnd, FirstRunAsksForTheGameFolderWritesItAndOpensTheMainWindow) {
@@ -563,11 +684,7 @@ TEST_F(EditorEndToEnd, NewSetPaintedSavedAndLoadedBackFromTheList) {
     const QImage bird = sprite_picture("bird");
     ASSERT_FALSE(wall.isNull() || egg.isNull() || man.isNull() || bird.isNull())
         << "the pictures in assets/ cannot be read";
-    {
-        QFile game_folder_file(folder_file(m_start_folder, "hatchrun.txt"));
-        ASSERT_TRUE(game_folder_file.open(QIODevice::WriteOnly));
-        game_folder_file.write(m_game_folder.toLocal8Bit() + "\r\n");
-    }
+    write_game_folder_file();
 
     start_editor();
     const QString main = wait_for_window(kMainTitle);
@@ -667,6 +784,116 @@ TEST_F(EditorEndToEnd, NewSetPaintedSavedAndLoadedBackFromTheList) {
     })) << "the man and the hen did not show on the loaded level";
 
     save_screenshot(QRect(window, kMainSize));
+    close_and_expect_exit(main);
+}
+
+TEST_F(EditorEndToEnd, UnderAWindowManagerBothWindowsAreCentredByTheirOuterSize) {
+    start_window_manager();
+    start_editor();
+    const QString dialog = wait_for_window(kDialogTitle);
+    ASSERT_FALSE(dialog.isEmpty()) << "the first-run dialog was not shown";
+    {
+        SCOPED_TRACE("the first-run dialog");
+        expect_centred_by_outer_size(dialog);
+    }
+
+    const QPoint dialog_at = client_rect(frame_of(dialog)).topLeft();
+    m_person->click(dialog_at + first_run::kFolderField);
+    m_person->key(QStringLiteral("ctrl+a"));
+    m_person->type(m_game_folder);
+    m_person->click(dialog_at + first_run::kConfirmButton);
+
+    const QString main = wait_for_window(kMainTitle);
+    ASSERT_FALSE(main.isEmpty()) << "the main window was not shown";
+    {
+        SCOPED_TRACE("the main window");
+        expect_centred_by_outer_size(main);
+    }
+    EXPECT_EQ(client_rect(frame_of(main)).size(), kMainSize);
+    close_and_expect_exit(main);
+}
+
+TEST_F(EditorEndToEnd, WidenedSaveFrameHidesTheLevelAndTestLevelIsRed) {
+    ASSERT_TRUE(QFile::copy(QStringLiteral(NESTWRIGHT_EXAMPLES_DIR "/henhouse.txt"),
+                            folder_file(m_game_folder, "henhouse.txt")));
+    const QImage wall = tile_picture("wall");
+    const QImage man = sprite_picture("man");
+    ASSERT_FALSE(wall.isNull() || man.isNull()) << "the pictures in assets/ cannot be read";
+    // Level 1 of henhouse.txt starts the man at (78, 96).
+    const PixelPoint man_at = man_top_left(78, 96);
+    write_game_folder_file();
+    start_window_manager();
+    start_editor();
+    const QString main = wait_for_window(kMainTitle);
+    ASSERT_FALSE(main.isEmpty()) << "the main window was not shown";
+    e2e::WindowFrame frame;
+    ASSERT_TRUE(wait_until([&] {
+        frame = frame_of(main);
+        return frame.extents_reported;
+    })) << "the window manager reported no frame";
+    const QPoint window = client_rect(frame).topLeft();
+    const auto at = [&](const QRect& area) { return area.translated(window); };
+
+    // The level's bottom row is a floor of walls, part of it under the save frame.
+    m_person->click(window + main_window::kFirstListEntry);
+    m_person->click(window + main_window::kLoadFile);
+    expect_cell(window, {20, 27}, wall, true, "the floor");
+    // The sprites come with the next tick of the editor's timer.
+    ASSERT_TRUE(wait_until([&] {
+        return sprite_shows(window, {man_at.x, man_at.y}, man);
+    })) << "the man did not show";
+    const QImage canvas = m_screen.grab(at(main_window::kCanvas));
+    const QImage banner = m_screen.grab(at(main_window::kBanner));
+    const QRgb background = m_screen.pixel(window + main_window::kBackground);
+
+    // The save name field takes the focus and its frame widens over the canvas.
+    m_person->click(window + main_window::kSaveName);
+    const QRect bare = at(main_window::kWideSaveBareStrip);
+    const auto all_background = [&](const QRect& area) {
+        const QImage pixels = m_screen.grab(area);
+        for (int y = 0; y < pixels.height(); ++y) {
+            for (int x = 0; x < pixels.width(); ++x) {
+                if (pixels.pixel(x, y) != background) {
+                    return false;
+                }
+            }
+        }
+        return true;
+    };
+    EXPECT_TRUE(wait_until([&] { return all_background(bare); }))
+        << "the level shows through the widened save frame";
+    const QImage caption = m_screen.grab(at(main_window::kWideSaveCaption));
+    int light = 0;
+    int ink = 0;
+    for (int y = 0; y < caption.height(); ++y) {
+        for (int x = 0; x < caption.width(); ++x) {
+            light += caption.pixel(x, y) == background ? 1 : 0;
+            ink += qGray(caption.pixel(x, y)) < 96 ? 1 : 0;
+        }
+    }
+    EXPECT_GT(light, caption.width() * caption.height() / 2) << "\"Save File:\" is not on the "
+                                                                "window's background";
+    EXPECT_GT(ink, 10) << "\"Save File:\" cannot be seen";
+    save_picture("save-frame-widened.png", outer_rect(frame));
+
+    // Test Level, enabled with the set: a flat face of pure red.
+    const QImage test_level = m_screen.grab(at(main_window::kTestLevel));
+    int red = 0;
+    for (int y = 2; y < test_level.height() - 3; ++y) {
+        for (int x = 2; x < test_level.width() - 3; ++x) {
+            red += test_level.pixel(x, y) == qRgb(255, 0, 0) ? 1 : 0;
+        }
+    }
+    EXPECT_GT(red, (test_level.width() - 5) * (test_level.height() - 5) * 3 / 4)
+        << "Test Level is not pure red";
+    save_picture("test-level.png", QRect(window + QPoint(0, 248), QSize(160, 181)));
+
+    // A click on the bare background narrows the frame: the level shows as before.
+    m_person->click(window + main_window::kBackground);
+    EXPECT_TRUE(wait_until([&] {
+        return m_screen.grab(at(main_window::kCanvas)) == canvas &&
+               m_screen.grab(at(main_window::kBanner)) == banner;
+    })) << "the canvas and the banner did not come back as they were";
     close_and_expect_exit(main);
 }
 

@@ -1,0 +1,107 @@
+// Kept in a file of its own, as x_window_close.cpp is: the X11 headers' macros clash with Qt
+// and GoogleTest.
+#include "x_window_frame.h"
+
+#include <X11/Xatom.h>
+#include <X11/Xlib.h>
+
+namespace nestwright::e2e {
+
+namespace {
+
+int g_last_error = 0;
+int record_error(Display*, XErrorEvent* error) {
+    g_last_error = error->error_code;
+    return 0;
+}
+
+// An X connection for the scope of a function, with errors recorded instead of ending the
+// process (Xlib's default).
+class Connection {
+  public:
+    explicit Connection(const std::string& display) : m_display(XOpenDisplay(display.c_str())) {
+        g_last_error = 0;
+        m_previous = XSetErrorHandler(record_error);
+    }
+    ~Connection() {
+        if (m_display) {
+            XCloseDisplay(m_display);
+        }
+        XSetErrorHandler(m_previous);
+    }
+    Connection(const Connection&) = delete;
+    Connection& operator=(const Connection&) = delete;
+    Display* get() const { return m_display; }
+
+  private:
+    Display* m_display;
+    XErrorHandler m_previous = nullptr;
+};
+
+// The 32-bit items of a property of `window`, at most `count`; fewer when it has fewer.
+int read_longs(Display* display, Window window, const char* property, Atom type, long* out,
+               int count) {
+    Atom actual_type = 0;
+    int format = 0;
+    unsigned long items = 0;
+    unsigned long after = 0;
+    unsigned char* data = nullptr;
+    const Atom name = XInternAtom(display, property, False);
+    if (XGetWindowProperty(display, window, name, 0, count, False, type, &actual_type, &format,
+                           &items, &after, &data) != Success) {
+        return 0;
+    }
+    int read = 0;
+    if (data && actual_type == type && format == 32) {
+        const auto* values = reinterpret_cast<const long*>(data); // 32-bit items come as long
+        for (; read < count && read < static_cast<int>(items); ++read) {
+            out[read] = values[read];
+        }
+    }
+    if (data) {
+        XFree(data);
+    }
+    return read;
+}
+
+} // namespace
+
+WindowFrame window_frame(const std::string& display, unsigned long window) {
+    WindowFrame frame;
+    const Connection connection(display);
+    Display* x = connection.get();
+    if (!x) {
+        frame.error = "cannot connect to X display " + display;
+        return frame;
+    }
+    XWindowAttributes attributes{};
+    Window child = 0;
+    if (!XGetWindowAttributes(x, window, &attributes) ||
+        !XTranslateCoordinates(x, window, attributes.root, 0, 0, &frame.x, &frame.y, &child) ||
+        g_last_error != 0) {
+        frame.error = "cannot read window " + std::to_string(window) + " (X error " +
+                      std::to_string(g_last_error) + ")";
+        return frame;
+    }
+    frame.width = attributes.width;
+    frame.height = attributes.height;
+    long extents[4] = {}; // left, right, top, bottom
+    if (read_longs(x, window, "_NET_FRAME_EXTENTS", XA_CARDINAL, extents, 4) == 4) {
+        frame.extents_reported = true;
+        frame.left = static_cast<int>(extents[0]);
+        frame.right = static_cast<int>(extents[1]);
+        frame.top = static_cast<int>(extents[2]);
+        frame.bottom = static_cast<int>(extents[3]);
+    }
+    return frame;
+}
+
+bool window_manager_running(const std::string& display) {
+    const Connection connection(display);
+    Display* x = connection.get();
+    long check_window = 0;
+    return x && read_longs(x, DefaultRootWindow(x), "_NET_SUPPORTING_WM_CHECK", XA_WINDOW,
+                           &check_window, 1) == 1;
+}
+
+} // namespace nestwright::e2e
