@@ -60,7 +60,6 @@ struct Run {
 Run run_program(const QString& program, const QStringList& arguments, bool report_memory) {
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
-    environment.insert(QStringLiteral("NESTWRIGHT_EXIT_WHEN_SHOWN"), QStringLiteral("1"));
     if (report_memory) {
         environment.insert(QStringLiteral("NESTWRIGHT_REPORT_PEAK_MEMORY"), QStringLiteral("1"));
     }

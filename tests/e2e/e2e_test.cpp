@@ -441,8 +441,11 @@ class EditorProcess {
         }
     }
 
-    void start(const QString& folder, const QString& display, const QString& log_path) {
+    // `extra` holds variables to set beyond the test's own environment.
+    void start(const QString& folder, const QString& display, const QString& log_path,
+               const QProcessEnvironment& extra = {}) {
         QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert(extra);
         environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
         environment.insert(QStringLiteral("DISPLAY"), display);
         // Nothing of a desktop the tests may be started from: no Wayland, no session bus.
@@ -510,9 +513,9 @@ class EditorEndToEnd : public ::testing::Test {
         }
     }
 
-    void start_editor() {
+    void start_editor(const QProcessEnvironment& extra = {}) {
         m_editor.start(m_start_folder, m_screen.display(),
-                       QDir(m_temp.path()).filePath(QStringLiteral("editor.log")));
+                       QDir(m_temp.path()).filePath(QStringLiteral("editor.log")), extra);
     }
 
     // Waits for a window with exactly this title to be shown; its id, or empty on timeout.
@@ -784,6 +787,25 @@ TEST_F(EditorEndToEnd, NewSetPaintedSavedAndLoadedBackFromTheList) {
     })) << "the man and the hen did not show on the loaded level";
 
     save_screenshot(QRect(window, kMainSize));
+    close_and_expect_exit(main);
+}
+
+// The editor's one setting is hatchrun.txt. An earlier build ended as soon as its window was
+// shown when NESTWRIGHT_EXIT_WHEN_SHOWN was set, for its start-up benchmark.
+TEST_F(EditorEndToEnd, TakesNoEnvironmentVariable) {
+    write_game_folder_file();
+    QProcessEnvironment extra;
+    extra.insert(QStringLiteral("NESTWRIGHT_EXIT_WHEN_SHOWN"), QStringLiteral("1"));
+    start_editor(extra);
+    const QString main = wait_for_window(kMainTitle);
+    ASSERT_FALSE(main.isEmpty()) << "the main window was not shown, or not for long";
+
+    // Still there and answering: New File asks its question.
+    const QPoint window = m_person->geometry(main).topLeft();
+    m_person->click(window + main_window::kNewFile);
+    ASSERT_FALSE(wait_for_window(kNewFileTitle).isEmpty()) << "New File asked nothing";
+    m_person->key(QStringLiteral("Escape"));
+    ASSERT_TRUE(wait_until_gone(kNewFileTitle));
     close_and_expect_exit(main);
 }
 

@@ -1,0 +1,25 @@
+#include "editor_program.h"
+
+#include "look.h"
+#include "qt_host.h"
+#include "startup.h"
+
+#include <QApplication>
+
+namespace nestwright {
+
+int run_editor(int& argc, char** argv, const std::function<void(Startup&)>& when_open) {
+    QApplication app(argc, argv);
+    QApplication::setApplicationName(QStringLiteral("Hatchrun Nestwright"));
+    apply_editor_look();
+
+    QtHost host;
+    Startup startup(host);
+    startup.open_main_window();
+    if (when_open) {
+        when_open(startup);
+    }
+    return QApplication::exec();
+}
+
+} // namespace nestwright
