@@ -1,42 +1,14 @@
-// Kept in a file of its own, as x_window_close.cpp is: the X11 headers' macros clash with Qt
+// Kept out of e2e_test.cpp, as x_window_close.cpp is: the X11 headers' macros clash with Qt
 // and GoogleTest.
 #include "x_window_frame.h"
 
+#include "x_connection.h"
+
 #include <X11/Xatom.h>
-#include <X11/Xlib.h>
 
 namespace nestwright::e2e {
 
 namespace {
-
-int g_last_error = 0;
-int record_error(Display*, XErrorEvent* error) {
-    g_last_error = error->error_code;
-    return 0;
-}
-
-// An X connection for the scope of a function, with errors recorded instead of ending the
-// process (Xlib's default).
-class Connection {
-  public:
-    explicit Connection(const std::string& display) : m_display(XOpenDisplay(display.c_str())) {
-        g_last_error = 0;
-        m_previous = XSetErrorHandler(record_error);
-    }
-    ~Connection() {
-        if (m_display) {
-            XCloseDisplay(m_display);
-        }
-        XSetErrorHandler(m_previous);
-    }
-    Connection(const Connection&) = delete;
-    Connection& operator=(const Connection&) = delete;
-    Display* get() const { return m_display; }
-
-  private:
-    Display* m_display;
-    XErrorHandler m_previous = nullptr;
-};
 
 // The 32-bit items of a property of `window`, at most `count`; fewer when it has fewer.
 int read_longs(Display* display, Window window, const char* property, Atom type, long* out,
@@ -78,9 +50,9 @@ WindowFrame window_frame(const std::string& display, unsigned long window) {
     Window child = 0;
     if (!XGetWindowAttributes(x, window, &attributes) ||
         !XTranslateCoordinates(x, window, attributes.root, 0, 0, &frame.x, &frame.y, &child) ||
-        g_last_error != 0) {
+        Connection::last_error() != 0) {
         frame.error = "cannot read window " + std::to_string(window) + " (X error " +
-                      std::to_string(g_last_error) + ")";
+                      std::to_string(Connection::last_error()) + ")";
         return frame;
     }
     frame.width = attributes.width;
