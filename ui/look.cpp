@@ -120,7 +120,7 @@ class EditorStyle : public QProxyStyle {
 
   private:
     static constexpr int kCaptionGapLeft = 5; // where the top line breaks off for the caption
-    static constexpr int kCaptionPadding = 2; // blank line on either side of the text
+    static constexpr int kCaptionPadding = 2; // pixels of room on either side of the text
     static constexpr int kContentsMargin = 2;
 };
 
