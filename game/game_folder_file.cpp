@@ -22,7 +22,7 @@ qsizetype first_of(const QByteArray& bytes, qsizetype from, std::string_view sto
 }
 } // namespace
 
-QString first_delimited_field(const QByteArray& bytes) {
+QByteArray first_delimited_field(const QByteArray& bytes) {
     qsizetype start = 0;
     while (start < bytes.size() && bytes[start] == ' ') {
         ++start;
@@ -34,7 +34,7 @@ QString first_delimited_field(const QByteArray& bytes) {
     }
     const qsizetype end =
         first_of(bytes, start, quoted ? std::string_view("\"\r\n") : std::string_view(",\r\n"));
-    return QString::fromLocal8Bit(bytes.mid(start, end - start));
+    return bytes.mid(start, end - start);
 }
 
 namespace {
@@ -121,18 +121,57 @@ QString write_game_folder_file(const QString& path, const QString& folder_text) 
     return {};
 }
 
-QString game_folder_problem(const QString& folder_text) {
-    if (folder_text.trimmed().isEmpty()) {
+QString folder_text(const QByteArray& folder_bytes) {
+    return QString::fromLocal8Bit(folder_bytes);
+}
+
+namespace {
+
+std::filesystem::path named_folder(const QByteArray& folder_bytes) {
+#ifdef _WIN32
+    return std::filesystem::path(folder_text(folder_bytes).toStdWString());
+#else
+    return std::filesystem::path(folder_bytes.toStdString());
+#endif
+}
+
+bool is_folder(const std::filesystem::path& path) {
+    std::error_code error;
+    return std::filesystem::is_directory(path, error);
+}
+
+} // namespace
+
+std::filesystem::path game_folder_path(const QByteArray& folder_bytes) {
+    if (folder_bytes.trimmed().isEmpty()) {
+        return {};
+    }
+    const std::filesystem::path as_written = named_folder(folder_bytes);
+    if (folder_bytes.endsWith('\\') && !is_folder(as_written)) {
+        const std::filesystem::path without = named_folder(folder_bytes.chopped(1));
+        if (is_folder(without)) {
+            return without;
+        }
+    }
+    return as_written;
+}
+
+QString enter_game_folder(const std::filesystem::path& folder) {
+    if (folder.empty()) {
         return QStringLiteral("It names no folder.");
     }
-    const QFileInfo info(folder_text);
-    if (!info.exists()) {
+    std::error_code error;
+    const std::filesystem::file_status status = std::filesystem::status(folder, error);
+    if (!std::filesystem::exists(status)) {
         return QStringLiteral("That folder does not exist.");
     }
-    if (!info.isDir()) {
+    if (!std::filesystem::is_directory(status)) {
         return QStringLiteral("That is a file, not a folder.");
     }
-    if (!QDir(folder_text).isReadable() || !info.isExecutable()) {
+    // Entering is the one test: a folder that can be entered but not listed is a game
+    // folder with an empty file list.
+    std::filesystem::current_path(folder, error);
+    if (error) {
         return QStringLiteral("That folder cannot be entered.");
     }
     return {};

@@ -4,14 +4,17 @@
 #include <QByteArray>
 #include <QString>
 
+#include <filesystem>
+
 namespace nestwright {
 
 inline const QString kGameFolderFileName = QStringLiteral("hatchrun.txt");
 
 // The first delimited field of the file's bytes: leading blanks skipped; a field that begins
 // with a double quote runs to the next one (the quotes are not part of it, commas may be);
-// any other field ends at the first comma or at the end of the line.
-QString first_delimited_field(const QByteArray& bytes);
+// any other field ends at the first comma or at the end of the line. Its bytes as they are,
+// in the system's 8-bit character set.
+QByteArray first_delimited_field(const QByteArray& bytes);
 
 // A folder text is one line: only the first line of hatchrun.txt is read, and a first line
 // longer than this makes the file unusable.
@@ -19,8 +22,8 @@ inline constexpr qsizetype kLongestFolderLine = 4096;
 
 struct GameFolderRead {
     bool ok = false;
-    QString folder; // the folder text as read
-    QString error;  // why it could not be read
+    QByteArray folder; // the folder text as read, in its bytes
+    QString error;     // why it could not be read
 };
 // Reads the folder text from the first line of the regular file `path` (or a link to one).
 GameFolderRead read_game_folder_file(const QString& path);
@@ -34,7 +37,19 @@ QString folder_text_excerpt(const QString& folder_text);
 // Returns the system's reason on failure, an empty text on success.
 QString write_game_folder_file(const QString& path, const QString& folder_text);
 
-// Why a folder text names no folder the editor can work in; empty when it can.
-QString game_folder_problem(const QString& folder_text);
+// The folder text as the messages and the first-run dialog show it.
+QString folder_text(const QByteArray& folder_bytes);
+
+// The folder that a folder text names. Where names are bytes (POSIX systems) those are the
+// text's bytes as they are, whatever the character set; on Windows the text is read in the
+// system's 8-bit character set. A text that ends in one backslash and names no folder as
+// written names the folder without that backslash: a folder text may end in one or not
+// (C:\Hatchrun\), while a backslash can be part of a name where it separates no folders.
+// Empty for a text of blanks.
+std::filesystem::path game_folder_path(const QByteArray& folder_bytes);
+
+// Makes `folder` the working directory. Returns why it is no folder the editor can work in,
+// and then leaves the working directory as it was; empty once it is the working directory.
+QString enter_game_folder(const std::filesystem::path& folder);
 
 } // namespace nestwright

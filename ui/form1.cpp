@@ -46,18 +46,15 @@ Form1::LoadStep Form1::load_step() {
         return LoadStep::no_game_folder_file;
     }
     const GameFolderRead read = read_game_folder_file(kGameFolderFileName);
-    m_folder_text_read = read.folder;
-    QString problem = read.ok ? game_folder_problem(read.folder)
-                              : QStringLiteral("It cannot be read: %1").arg(read.error);
-    if (problem.isEmpty() && !QDir::setCurrent(read.folder)) {
-        problem = QStringLiteral("That folder cannot be entered.");
-    }
+    m_folder_text_read = folder_text(read.folder);
+    const QString problem = read.ok ? enter_game_folder(game_folder_path(read.folder))
+                                    : QStringLiteral("It cannot be read: %1").arg(read.error);
     if (!problem.isEmpty()) {
         message(QStringLiteral("The game folder in %1 cannot be used:\r\n%2\r\n%3\r\n"
                                "Please type the folder where Hatchrun is installed.")
                     .arg(QDir::current().absoluteFilePath(kGameFolderFileName),
                          read.folder.isEmpty() ? QStringLiteral("(no folder)")
-                                               : folder_text_excerpt(read.folder),
+                                               : folder_text_excerpt(m_folder_text_read),
                          problem),
                 QStringLiteral("Game folder not found"));
         return LoadStep::unusable_game_folder;

@@ -12,6 +12,7 @@
 #include <array>
 #include <cstdint>
 #include <memory>
+#include <string>
 
 class QGroupBox;
 class QKeyEvent;
@@ -137,10 +138,11 @@ class Form1 : public QWidget, private HistoryTarget {
     void Command9_Click(); // Insert New Level
 
     // File panel and Test Level (form1_files.cpp).
-    void Command1_Click(); // Load File
-    void Command3_Click(); // Save File
-    void Command8_Click(); // Test Level
-    void load_file(const QString& name);
+    void Command1_Click();                   // Load File
+    void Command3_Click();                   // Save File
+    void Command8_Click();                   // Test Level
+    void load_file(const QString& name);     // a name as text, such as a dropped file's
+    void load_file(const std::string& name); // as the level file reader takes names
     void install_set(LevelSet set);
     // The game started by Test Level ended with an error at once.
     void game_ended_early(const QString& program, const EarlyEnd& end);

@@ -7,6 +7,7 @@
 #include "level_file_reader.h"
 #include "native_read.h"
 #include "numbers.h"
+#include "paths.h"
 
 #include <QDir>
 #include <QFile>
@@ -14,6 +15,7 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPointer>
+#include <QSignalBlocker>
 #include <QTimer>
 #include <algorithm>
 #include <filesystem>
@@ -76,25 +78,40 @@ QString file_name_text(const std::filesystem::path::string_type& name) {
 #endif
 }
 
-// The file a listed name stands for, as Qt's file classes open it: the entry `native` itself
-// when its name comes back unchanged from decoding and encoding, as every ASCII name does.
-// A name that does not survive decoding opens nothing, and a name starting with ':' is a
-// resource path to them: neither is listed.
-std::filesystem::path file_of(const QString& name,
-                              const std::filesystem::path::string_type& native) {
-    if (name.startsWith(QLatin1Char(':'))) {
-        return {};
-    }
+// File names as the level file reader and writer take them (core/paths.h): UTF-8 text on
+// Windows; elsewhere, where names are bytes, the bytes the file system holds, which need
+// not be UTF-8 and reach the file system as they are.
+std::string core_name(const std::filesystem::path::string_type& native) {
 #ifdef _WIN32
-    return std::filesystem::path(native);
+    const std::u8string utf8 = std::filesystem::path(native).u8string();
+    return std::string(utf8.begin(), utf8.end());
 #else
-    const bool ascii = std::all_of(native.begin(), native.end(),
-                                   [](char c) { return static_cast<unsigned char>(c) < 0x80; });
-    if (ascii) {
-        return std::filesystem::path(native);
-    }
-    return std::filesystem::path(QFile::encodeName(name).toStdString());
+    return native;
 #endif
+}
+
+std::string core_name(const QString& text) {
+#ifdef _WIN32
+    return text.toStdString();
+#else
+    return QFile::encodeName(text).toStdString();
+#endif
+}
+
+// Each entry of List1 carries the core_name of its file: the text shown may not spell it
+// (a name with bytes that are not UTF-8 shows with a replacement character).
+constexpr int kFileNameRole = Qt::UserRole;
+
+std::string listed_name(const QListWidgetItem& item) {
+    return item.data(kFileNameRole).toByteArray().toStdString();
+}
+
+// The file a save name stands for: the listed file shown under exactly that name, so that a
+// name no text spells is saved to by typing it as the list shows it; else the name typed.
+// Two listed names that show alike leave the name typed.
+std::string save_target(const QString& typed, const QListWidget& list) {
+    const QList<QListWidgetItem*> shown = list.findItems(typed, Qt::MatchExactly);
+    return shown.size() == 1 ? listed_name(*shown.front()) : core_name(typed);
 }
 
 // The names of the "*.txt" entries of the working folder that QDir lists as Files | Hidden:
@@ -169,20 +186,40 @@ bool has_control_character(const QString& name) {
 void Form1::show_files() {
     QFile::remove(QString::fromLatin1(kTestFileName)); // a test file still in use stays
     List1->clear();
-    QStringList names;
+    struct Listed {
+        QString shown;
+        std::filesystem::path::string_type native;
+    };
+    std::vector<Listed> listed;
     LevelFileTest starts_as_level_file;
-    for (const auto& file : text_files_here()) {
-        const QString name = file_name_text(file);
-        if (name.toLower() != QLatin1String(kTestFileName) &&
-            starts_as_level_file(file_of(name, file))) {
-            names.append(name);
+    for (auto& file : text_files_here()) {
+        QString shown = file_name_text(file);
+        if (shown.toLower() != QLatin1String(kTestFileName) &&
+            starts_as_level_file(std::filesystem::path(file))) {
+            listed.push_back({std::move(shown), std::move(file)});
         }
     }
-    std::sort(names.begin(), names.end(), [](const QString& a, const QString& b) {
-        const int order = a.compare(b, Qt::CaseInsensitive);
-        return order != 0 ? order < 0 : a < b;
+    std::sort(listed.begin(), listed.end(), [](const Listed& a, const Listed& b) {
+        const int order = a.shown.compare(b.shown, Qt::CaseInsensitive);
+        if (order != 0) {
+            return order < 0;
+        }
+        return a.shown != b.shown ? a.shown < b.shown : a.native < b.native;
     });
+    QStringList names;
+    names.reserve(static_cast<qsizetype>(listed.size()));
+    for (const Listed& file : listed) {
+        names.append(file.shown);
+    }
     List1->addItems(names);
+    // The names are data the view never shows: it need not hear of each one, which with
+    // thousands of files shows in the time of a rebuild.
+    const QSignalBlocker unseen(List1->model());
+    for (int row = 0; row < List1->count(); ++row) {
+        List1->item(row)->setData(
+            kFileNameRole,
+            QByteArray::fromStdString(core_name(listed[static_cast<std::size_t>(row)].native)));
+    }
 }
 
 void Form1::Command1_Click() {
@@ -191,12 +228,16 @@ void Form1::Command1_Click() {
         message(QStringLiteral("You have not selected a file"), QStringLiteral("Error"));
         return;
     }
-    load_file(selected->text());
+    load_file(listed_name(*selected));
 }
 
 void Form1::load_file(const QString& name) {
+    load_file(core_name(name));
+}
+
+void Form1::load_file(const std::string& name) {
     WindowPrompts prompts(m_host, this);
-    ReadOutcome outcome = read_level_file(name.toStdString(), prompts);
+    ReadOutcome outcome = read_level_file(name, prompts);
     if (!outcome.loaded) {
         return; // the reader has said why; the set being edited stays as it was
     }
@@ -246,9 +287,15 @@ void Form1::Command3_Click() {
         m_host.beep();
         return;
     }
-    const QFileInfo target(name);
-    if (target.exists() || target.isSymLink()) {
-        if (target.isDir()) {
+    // Through the standard library, which takes the name for a file's name whatever it
+    // holds (Qt's file classes take a name starting with ':' for a built-in resource). A
+    // name with a NUL in it names no file: the system would read it only up to the NUL.
+    const std::string target = save_target(name, *List1);
+    const std::filesystem::path path = utf8_path(target);
+    std::error_code ignored;
+    if (target.find('\0') == std::string::npos &&
+        std::filesystem::exists(std::filesystem::symlink_status(path, ignored))) {
+        if (std::filesystem::is_directory(path, ignored)) {
             message(QStringLiteral("Output file shares the name of a folder"), kSaveErrorTitle);
             m_host.beep();
             return;
@@ -260,7 +307,7 @@ void Form1::Command3_Click() {
         }
         // The old file is replaced only once the new one is completely written.
     }
-    const WriteResult written = write_level_file(name.toStdString(), m_set);
+    const WriteResult written = write_level_file(target, m_set);
     if (!written) {
         message(QStringLiteral("The level file %1 could not be written:\r\n%2\r\n"
                                "Nothing was saved; any earlier file of that name is unchanged.")

@@ -5,11 +5,15 @@
 #include "level_file.h"
 
 #include <QApplication>
+#include <QFile>
 #include <QFileInfo>
 #include <QLabel>
 #include <QListWidget>
 #include <QPushButton>
 #include <QTimer>
+#include <array>
+#include <filesystem>
+#include <fstream>
 
 namespace nestwright::testing {
 namespace {
@@ -119,6 +123,81 @@ TEST_F(FilesTest, ATestFileThatCannotBeDeletedIsLeftAndNotListed) {
     EXPECT_TRUE(QFileInfo(game_path(QStringLiteral("temp.txt"))).isDir());
     EXPECT_TRUE(host.calls.empty());
 }
+
+#ifdef Q_OS_UNIX
+// Names that the file system holds as bytes: one that starts with a colon, which Qt's file
+// classes would take for the name of a built-in resource, and one with a byte that is not
+// UTF-8 (a Latin-1 "é"), which no text spells. Each is listed as the system usually shows
+// it, loads, and takes a save typed as it is shown.
+class OddlyNamedFiles : public FilesTest, public ::testing::WithParamInterface<const char*> {
+  protected:
+    std::filesystem::path native(const char* name) const {
+        return std::filesystem::path(game_folder().toStdString()) / std::string(name);
+    }
+    void write_native(const char* name, const LevelSet& set) const {
+        std::ofstream(native(name), std::ios::binary) << level_file_text(set);
+    }
+    QByteArray read_native(const char* name) const {
+        std::ifstream file(native(name), std::ios::binary);
+        return QByteArray::fromStdString(std::string(std::istreambuf_iterator<char>(file), {}));
+    }
+};
+
+TEST_P(OddlyNamedFiles, AreListedLoadedAndSavedTo) {
+    const char* name = GetParam();
+    const QString shown = QFile::decodeName(name);
+    const LevelSet in_file = numbered_set(3, 2);
+    write_native(name, in_file);
+    if (!std::filesystem::exists(native(name))) {
+        GTEST_SKIP() << "this file system refuses the name";
+    }
+    write_level_set(QStringLiteral("b.txt"), numbered_set(1));
+    start();
+    ASSERT_TRUE(listed().contains(shown)) << listed().join(QLatin1Char('|')).toStdString();
+    EXPECT_EQ(listed().size(), 2);
+
+    load_game_file(shown);
+    EXPECT_TRUE(set() == in_file) << "the file did not load";
+    EXPECT_EQ(host.kinds(), std::vector{Kind::beep});
+
+    // The user types (or pastes) the name as the list shows it.
+    new_file(QStringLiteral("2"));
+    paste_into(form().Text3, shown);
+    host.clear();
+    host.yes_no_answers = {true};
+    click("Command3");
+
+    ASSERT_EQ(host.kinds(), (std::vector{Kind::question, Kind::beep}));
+    EXPECT_EQ(host.calls[0].text, QStringLiteral("Overwrite existing file"));
+    EXPECT_EQ(read_native(name), bytes_of(set()));
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(game_folder().toStdString()),
+                            std::filesystem::directory_iterator()),
+              2)
+        << "the save went to another file";
+}
+
+INSTANTIATE_TEST_SUITE_P(Names, OddlyNamedFiles,
+                         ::testing::Values(":colon.txt", "lat\xe9.txt", "\xe9t\xe9:.txt"),
+                         [](const auto& info) { return "name_" + std::to_string(info.index); });
+
+// Two names that differ only in bytes that are not UTF-8 show alike; each entry still
+// stands for its own file.
+TEST_F(OddlyNamedFiles, NamesThatShowAlikeLoadTheirOwnFiles) {
+    const std::array<const char*, 2> names{"lat\xe8.txt", "lat\xe9.txt"}; // in byte order
+    const std::array<LevelSet, 2> sets{numbered_set(2, 1), numbered_set(4, 3)};
+    for (std::size_t k = 0; k < names.size(); ++k) {
+        write_native(names[k], sets[k]);
+    }
+    start();
+    ASSERT_EQ(listed(), QStringList(2, QFile::decodeName(names[0])));
+    for (int row = 0; row < 2; ++row) {
+        SCOPED_TRACE(names[static_cast<std::size_t>(row)]);
+        form().List1->setCurrentRow(row);
+        click("Command1");
+        EXPECT_TRUE(set() == sets[static_cast<std::size_t>(row)]);
+    }
+}
+#endif
 
 // --- Load File --------------------------------------------------------------------------
 

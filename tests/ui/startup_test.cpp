@@ -11,6 +11,14 @@
 #include <QPushButton>
 #include <QTest>
 #include <QTimer>
+#include <algorithm>
+#include <filesystem>
+#include <vector>
+
+#ifdef Q_OS_LINUX
+#include <sys/syscall.h>
+#include <unistd.h>
+#endif
 
 namespace nestwright::testing {
 namespace {
@@ -228,6 +236,176 @@ INSTANTIATE_TEST_SUITE_P(
                       UnusableFolder{"MissingFolder", "%1/missing\r\n", "%1/missing"},
                       UnusableFolder{"AFileNotAFolder", "%1/a file.txt\r\n", "%1/a file.txt"}),
     [](const ::testing::TestParamInfo<UnusableFolder>& info) { return info.param.name; });
+
+// A folder text as the file holds it, in bytes: where it names a folder only by its bytes
+// (a name in the 8-bit character set that is no UTF-8), or with a final backslash that is
+// not part of the name. %1 stands for the game folder.
+struct FolderBytes {
+    const char* name;
+    std::vector<const char*> made; // folders made in the game folder first, as bytes
+    const char* bytes;             // hatchrun.txt
+    const char* entered;           // the folder that becomes the working folder
+};
+
+void PrintTo(const FolderBytes& folder, std::ostream* out) {
+    *out << folder.name;
+}
+
+class FolderBytesTest : public StartupTest, public ::testing::WithParamInterface<FolderBytes> {
+  protected:
+    std::filesystem::path native(const char* relative) const {
+        return std::filesystem::path(game_folder().toStdString()) / std::string(relative);
+    }
+};
+
+TEST_P(FolderBytesTest, NamesTheFolder) {
+    const FolderBytes& param = GetParam();
+    for (const char* made : param.made) {
+        std::error_code error;
+        std::filesystem::create_directory(native(made), error);
+        if (error) {
+            GTEST_SKIP() << "this file system refuses the name: " << error.message();
+        }
+    }
+    QByteArray bytes(param.bytes);
+    bytes.replace("%1", game_folder().toLocal8Bit());
+    write_game_folder_file(bytes);
+
+    start_program();
+
+    EXPECT_TRUE(host.calls.empty()) << host.calls.front().text.toStdString();
+    ASSERT_NE(startup->main_window(), nullptr);
+    EXPECT_EQ(std::filesystem::current_path(), std::filesystem::canonical(native(param.entered)));
+}
+
+#ifdef Q_OS_WIN
+// A backslash separates folders there, and the 8-bit character set is the ANSI code page.
+INSTANTIATE_TEST_SUITE_P(Bytes, FolderBytesTest,
+                         ::testing::Values(FolderBytes{"FinalBackslash", {}, "%1\\\r\n", ""}));
+#else
+INSTANTIATE_TEST_SUITE_P(
+    Bytes, FolderBytesTest,
+    ::testing::Values(
+        FolderBytes{"FinalBackslash", {}, "%1\\\r\n", ""},
+        FolderBytes{"FinalBackslashQuoted", {"a,b"}, "\"%1/a,b\\\"\r\n", "a,b"},
+        // A name that ends in a backslash itself is taken as written.
+        FolderBytes{"BackslashThatIsPartOfTheName", {"back", "back\\"}, "%1/back\\\r\n", "back\\"},
+        FolderBytes{"Latin1Byte", {"caf\xe9"}, "%1/caf\xe9\r\n", "caf\xe9"},
+        FolderBytes{"Latin1ByteAndFinalBackslash", {"caf\xe9"}, "%1/caf\xe9\\\r\n", "caf\xe9"}),
+    [](const ::testing::TestParamInfo<FolderBytes>& info) { return info.param.name; });
+#endif
+
+#ifdef Q_OS_LINUX
+// For as long as it lives, the calling thread is bound by file permissions also when the
+// tests run as root: a root thread takes the user and group of nobody, with no further
+// groups, which drops the capabilities that override permissions; its saved user and group
+// stay root, so that it can come back. The raw system calls change the credentials of the
+// calling thread alone, the one that runs the window and its file work.
+class PermissionsBind {
+  public:
+    PermissionsBind() {
+        if (geteuid() != 0) {
+            return;
+        }
+        m_groups.resize(static_cast<std::size_t>(std::max(getgroups(0, nullptr), 0)));
+        m_groups.resize(static_cast<std::size_t>(
+            std::max(getgroups(static_cast<int>(m_groups.size()), m_groups.data()), 0)));
+        m_switched = syscall(SYS_setgroups, 0, nullptr) == 0 &&
+                     syscall(SYS_setresgid, kNobody, kNobody, 0) == 0 &&
+                     syscall(SYS_setresuid, kNobody, kNobody, 0) == 0;
+    }
+    ~PermissionsBind() {
+        if (m_switched) {
+            syscall(SYS_setresuid, 0, 0, 0);
+            syscall(SYS_setresgid, 0, 0, 0);
+            syscall(SYS_setgroups, m_groups.size(), m_groups.data());
+        }
+    }
+    PermissionsBind(const PermissionsBind&) = delete;
+    PermissionsBind& operator=(const PermissionsBind&) = delete;
+
+  private:
+    static constexpr unsigned kNobody = 65534;
+    std::vector<gid_t> m_groups;
+    bool m_switched = false;
+};
+
+// A game folder with permission bits that allow anyone to enter it but not to list it, or
+// to list it but not to enter it.
+struct FolderPermissions {
+    const char* name;
+    std::filesystem::perms perms;
+    bool listable;
+    bool enterable;
+};
+
+void PrintTo(const FolderPermissions& folder, std::ostream* out) {
+    *out << folder.name;
+}
+
+class FolderPermissionsTest : public StartupTest,
+                              public ::testing::WithParamInterface<FolderPermissions> {
+  protected:
+    void TearDown() override {
+        std::error_code ignored;
+        std::filesystem::permissions(game_folder().toStdString(), std::filesystem::perms::owner_all,
+                                     ignored);
+        StartupTest::TearDown();
+    }
+};
+
+TEST_P(FolderPermissionsTest, OnlyAFolderThatCannotBeEnteredIsRefused) {
+    const FolderPermissions& param = GetParam();
+    write_game_file(QStringLiteral("a.txt"), level_file_bytes());
+    write_game_folder_file(game_folder().toLocal8Bit() + "\r\n");
+    const std::filesystem::path folder(game_folder().toStdString());
+    std::filesystem::permissions(folder, param.perms);
+    // Whoever runs the test passes through the folder that holds the start and game folders.
+    std::filesystem::permissions(folder.parent_path(), std::filesystem::perms::others_exec,
+                                 std::filesystem::perm_options::add);
+
+    const PermissionsBind bound;
+    std::error_code listing;
+    std::filesystem::directory_iterator(folder, listing);
+    // Looking up a name in the folder needs the right to enter it, as entering does.
+    std::error_code entering;
+    (void)std::filesystem::status(folder / "a.txt", entering);
+    if (!listing != param.listable || !entering != param.enterable) {
+        GTEST_SKIP() << "permission bits do not bind this process";
+    }
+
+    start_program();
+
+    if (param.enterable) {
+        EXPECT_TRUE(host.calls.empty()) << host.calls.front().text.toStdString();
+        ASSERT_NE(startup->main_window(), nullptr);
+        EXPECT_TRUE(editor().isVisible());
+        EXPECT_EQ(std::filesystem::current_path(), folder);
+        EXPECT_EQ(editor().List1->count(), 0) << "a folder that cannot be listed lists nothing";
+    } else {
+        EXPECT_EQ(startup->main_window(), nullptr);
+        ASSERT_EQ(host.messages().size(), 1u);
+        EXPECT_TRUE(
+            host.messages()[0].text.contains(QStringLiteral("That folder cannot be entered.")))
+            << host.messages()[0].text.toStdString();
+        expect_working_folder(start_folder());
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Modes, FolderPermissionsTest,
+    ::testing::Values(FolderPermissions{"EnteredNotListed",
+                                        std::filesystem::perms::owner_exec |
+                                            std::filesystem::perms::group_exec |
+                                            std::filesystem::perms::others_exec,
+                                        false, true},
+                      FolderPermissions{"ListedNotEntered",
+                                        std::filesystem::perms::owner_read |
+                                            std::filesystem::perms::group_read |
+                                            std::filesystem::perms::others_read,
+                                        true, false}),
+    [](const ::testing::TestParamInfo<FolderPermissions>& info) { return info.param.name; });
+#endif
 
 TEST_F(StartupTest, CorrectedFolderIsWrittenAndTheMainWindowOpens) {
     write_game_folder_file(QDir(game_folder()).filePath(QStringLiteral("missing")).toLocal8Bit() +
