@@ -288,13 +288,11 @@ void Form1::Command3_Click() {
         return;
     }
     // Through the standard library, which takes the name for a file's name whatever it
-    // holds (Qt's file classes take a name starting with ':' for a built-in resource). A
-    // name with a NUL in it names no file: the system would read it only up to the NUL.
+    // holds (Qt's file classes take a name starting with ':' for a built-in resource).
     const std::string target = save_target(name, *List1);
     const std::filesystem::path path = utf8_path(target);
     std::error_code ignored;
-    if (target.find('\0') == std::string::npos &&
-        std::filesystem::exists(std::filesystem::symlink_status(path, ignored))) {
+    if (std::filesystem::exists(std::filesystem::symlink_status(path, ignored))) {
         if (std::filesystem::is_directory(path, ignored)) {
             message(QStringLiteral("Output file shares the name of a folder"), kSaveErrorTitle);
             m_host.beep();
