@@ -151,6 +151,8 @@ bool Form1::window_key(const QKeyEvent& key) {
         tool_picture_click(m_tools[static_cast<std::size_t>(key.key() - Qt::Key_1)]);
     } else if (key.key() == Qt::Key_S && modifiers == Qt::ControlModifier) {
         Command3_Click();
+    } else if (key.key() == Qt::Key_G && modifiers == Qt::NoModifier) {
+        Picture1->set_grid_shown(!Picture1->grid_shown());
     } else {
         return false;
     }

@@ -24,6 +24,27 @@ void LevelCanvas::show_area(const QRect& area) {
     update(area.translated(kBorder, kBorder));
 }
 
+void LevelCanvas::set_grid_shown(bool shown) {
+    if (shown != m_grid_shown) {
+        m_grid_shown = shown;
+        show_area(m_image.rect());
+    }
+}
+
+void LevelCanvas::paint_grid_lines(QPainter& painter, const QRect& target) const {
+    // Light and half transparent, so that it shows on the black of empty cells and on every
+    // tile without hiding it. A line takes the first pixel column (or row) of the cell to its
+    // right (or below it); the outer edges need none.
+    painter.setPen(QColor(255, 255, 255, 96));
+    painter.setClipRect(target);
+    for (int x = kCellWidth; x < kDrawingWidth; x += kCellWidth) {
+        painter.drawLine(kBorder + x, kBorder, kBorder + x, kBorder + kDrawingHeight - 1);
+    }
+    for (int y = kCellHeight; y < kDrawingHeight; y += kCellHeight) {
+        painter.drawLine(kBorder, kBorder + y, kBorder + kDrawingWidth - 1, kBorder + y);
+    }
+}
+
 void LevelCanvas::paintEvent(QPaintEvent* event) {
     QPainter painter(this);
     const QRect drawing_area(kBorder, kBorder, kDrawingWidth, kDrawingHeight);
@@ -35,6 +56,9 @@ void LevelCanvas::paintEvent(QPaintEvent* event) {
     const QRect target = event->rect() & drawing_area;
     if (!target.isEmpty()) {
         painter.drawImage(target, m_image, target.translated(-kBorder, -kBorder));
+        if (m_grid_shown) {
+            paint_grid_lines(painter, target);
+        }
     }
 }
 
