@@ -35,6 +35,7 @@ Form1::Form1(Host& host)
     build_layout();
     connect_handlers();
     add_history_actions();
+    add_overview_actions();
     setAcceptDrops(true);
     m_version_text = Text2->text();
 }
@@ -81,6 +82,7 @@ void Form1::message(const QString& text, const QString& title, const QString& de
 
 void Form1::closeEvent(QCloseEvent* event) {
     QFile::remove(QString::fromLatin1(kTestFileName)); // errors ignored: closing goes on
+    close_level_overview();
     event->accept();
 }
 

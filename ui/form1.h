@@ -27,6 +27,7 @@ class ClickablePicture;
 struct EarlyEnd;
 class Host;
 class LevelCanvas;
+class LevelOverview;
 class ToolOption;
 
 class Form1 : public QWidget, private HistoryTarget {
@@ -52,6 +53,17 @@ class Form1 : public QWidget, private HistoryTarget {
     const LevelSet& level_set() const { return m_set; }
     EditHistory* history() const { return m_history.get(); }
 
+    // The level overview window (form1_overview.cpp): opened by F2 or Ctrl+L, null until then.
+    void open_level_overview();
+    LevelOverview* level_overview() const { return m_overview; }
+    // Shows level `number` as Previous and Next do; nothing before a set exists.
+    void show_level(std::int16_t number);
+
+  signals:
+    // The set, the shown level or the canvas changed: ends every refresh and every drag.
+    void set_changed();
+
+  public:
     // Editor state.
     std::int16_t current_level = 0;
     TileCode current_tool = tile::wall;
@@ -95,6 +107,8 @@ class Form1 : public QWidget, private HistoryTarget {
     void build_save_frame();
     void connect_handlers();
     void add_history_actions();
+    void add_overview_actions();
+    void close_level_overview();
     void centre_on_screen();
 
     // Background clicks, widening and the About box (form1.cpp).
@@ -200,6 +214,7 @@ class Form1 : public QWidget, private HistoryTarget {
     bool m_stroke_open = false;       // a press on the canvas, until its button is released
     bool m_showing_level = false;     // fix_man is running: what it corrects is no step
     QString m_version_text;           // the version field's text as last set by the program
+    LevelOverview* m_overview = nullptr;
 
     // A refresh asked for in the pauses of a running one is run once after it instead of
     // inside it, so that a burst of queued input cannot nest refreshes without bound.

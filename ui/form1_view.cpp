@@ -77,6 +77,7 @@ void Form1::draw_once() {
          std::initializer_list<QWidget*>{Command8, Command6, Command9, manx, many}) {
         needs_a_set->setEnabled(true);
     }
+    emit set_changed();
 }
 
 void Form1::paint_cell(int column, int row) {
@@ -88,6 +89,7 @@ void Form1::paint_cell(int column, int row) {
     nestwright::paint_cell(Picture1->image(), Pictures::built_in(), m_set.level(current_level),
                            column, row);
     Picture1->show_area(cell_rect(column, row));
+    emit set_changed();
 }
 
 void Form1::extra_blobs() {

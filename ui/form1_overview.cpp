@@ -1,0 +1,64 @@
+// The level overview beside the main window: opening it, and what it asks of the window.
+#include "form1.h"
+
+#include "level_overview.h"
+
+#include <QAction>
+#include <QGuiApplication>
+#include <QScreen>
+
+namespace nestwright {
+
+void Form1::add_overview_actions() {
+    auto* overview_action = new QAction(QStringLiteral("Level Overview"), this);
+    overview_action->setShortcuts({QKeySequence(Qt::Key_F2), QKeySequence(Qt::CTRL | Qt::Key_L)});
+    connect(overview_action, &QAction::triggered, this, &Form1::open_level_overview);
+    addAction(overview_action);
+}
+
+namespace {
+// Beside the main window on its right, or on its left where the screen ends first.
+QPoint overview_position(const QWidget& main_window, const QWidget& overview) {
+    const QRect main_frame = main_window.frameGeometry();
+    const QScreen* screen = main_window.screen();
+    const QRect available = screen ? screen->availableGeometry() : QRect();
+    QPoint position = main_frame.topRight() + QPoint(1, 0);
+    if (available.isValid() &&
+        position.x() + overview.frameGeometry().width() > available.right() &&
+        main_frame.left() - overview.frameGeometry().width() >= available.left()) {
+        position.setX(main_frame.left() - overview.frameGeometry().width());
+    }
+    return position;
+}
+} // namespace
+
+void Form1::open_level_overview() {
+    if (!m_overview) {
+        m_overview = new LevelOverview(m_set, this);
+        connect(m_overview, &LevelOverview::level_chosen, this,
+                [this](int number) { show_level(static_cast<std::int16_t>(number)); });
+        connect(this, &Form1::set_changed, m_overview,
+                [this] { m_overview->follow(current_level, set_loaded); });
+        m_overview->follow(current_level, set_loaded);
+        m_overview->move(overview_position(*this, *m_overview));
+    }
+    m_overview->show();
+    m_overview->raise();
+    m_overview->activateWindow();
+}
+
+void Form1::close_level_overview() {
+    if (m_overview) {
+        m_overview->close();
+    }
+}
+
+void Form1::show_level(std::int16_t number) {
+    if (!set_loaded || number < 1 || number > m_set.level_count()) {
+        return;
+    }
+    current_level = number;
+    show_current_level();
+}
+
+} // namespace nestwright
