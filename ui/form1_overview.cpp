@@ -16,33 +16,23 @@ void Form1::add_overview_actions() {
     addAction(overview_action);
 }
 
-namespace {
-// Beside the main window on its right, or on its left where the screen ends first.
-QPoint overview_position(const QWidget& main_window, const QWidget& overview) {
-    const QRect main_frame = main_window.frameGeometry();
-    const QScreen* screen = main_window.screen();
-    const QRect available = screen ? screen->availableGeometry() : QRect();
-    QPoint position = main_frame.topRight() + QPoint(1, 0);
-    if (available.isValid() &&
-        position.x() + overview.frameGeometry().width() > available.right() &&
-        main_frame.left() - overview.frameGeometry().width() >= available.left()) {
-        position.setX(main_frame.left() - overview.frameGeometry().width());
-    }
-    return position;
-}
-} // namespace
-
 void Form1::open_level_overview() {
-    if (!m_overview) {
+    const bool first_time = !m_overview;
+    if (first_time) {
         m_overview = new LevelOverview(m_set, this);
         connect(m_overview, &LevelOverview::level_chosen, this,
                 [this](int number) { show_level(static_cast<std::int16_t>(number)); });
         connect(this, &Form1::set_changed, m_overview,
                 [this] { m_overview->follow(current_level, set_loaded); });
         m_overview->follow(current_level, set_loaded);
-        m_overview->move(overview_position(*this, *m_overview));
     }
     m_overview->show();
+    if (first_time) {
+        // Placed once shown, when its frame is known; later it stays where the user left it.
+        const QScreen* shown_on = screen();
+        m_overview->move(place_beside(frameGeometry(), m_overview->frameGeometry().width(),
+                                      shown_on ? shown_on->availableGeometry() : QRect()));
+    }
     m_overview->raise();
     m_overview->activateWindow();
 }

@@ -8,6 +8,7 @@
 #include <QPainter>
 #include <QScrollBar>
 #include <QVBoxLayout>
+#include <algorithm>
 
 namespace nestwright {
 
@@ -241,6 +242,18 @@ void LevelOverview::follow(int current_level, bool set_loaded) {
     }
     m_current_level = current_level;
     m_list->viewport()->update();
+}
+
+QPoint place_beside(const QRect& main_frame, int width, const QRect& available) {
+    QPoint position = main_frame.topRight() + QPoint(1, 0);
+    if (!available.isValid() || position.x() + width - 1 <= available.right()) {
+        return position;
+    }
+    const int left_of_main = main_frame.left() - width;
+    position.setX(left_of_main >= available.left()
+                      ? left_of_main
+                      : std::max(available.left(), available.right() - width + 1));
+    return position;
 }
 
 QRect LevelOverview::level_rect(int number) const {

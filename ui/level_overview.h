@@ -98,6 +98,11 @@ class LevelOverviewList final : public QListView {
     int m_drop_row = -1;
 };
 
+// Where a window `width` pixels wide goes beside the main window's frame: on its right, or on
+// its left where the screen ends first; on a screen too narrow for either, as far right as
+// it fits, over the main window. An invalid `available` puts it on the right.
+QPoint place_beside(const QRect& main_frame, int width, const QRect& available);
+
 class LevelOverview final : public QWidget {
     Q_OBJECT
   public:

@@ -33,6 +33,7 @@ constexpr int kTimeoutMs = 20000;
 const QString kMainTitle = QStringLiteral("Hatchrun Nestwright V1.2");
 const QString kDialogTitle = QStringLiteral(" Welcome to Hatchrun Level Designer");
 const QString kNewFileTitle = QStringLiteral("Create New Level File");
+const QString kOverviewTitle = QStringLiteral("Level Overview");
 
 constexpr QSize kScreenSize{1024, 768};
 constexpr QSize kMainSize{579, 429};
@@ -77,6 +78,13 @@ const QPoint kSaveFile = control_centre(kSaveFrame, 120, 600, 1215, 255);
 // The canvas Picture1 sits at (72, 0) with a 2-pixel border around its drawing area.
 constexpr QPoint kDrawingArea{74, 2};
 } // namespace main_window
+
+// The level overview's pictures: rows of them in its list, each in a box of 108 x 125 pixels
+// 4 pixels apart, the first at the list's top-left. The middle of the box of the picture in
+// column `column` (0-based) of the first row, near enough for a click.
+QPoint overview_picture_centre(QPoint window, int column) {
+    return window + QPoint(4 + column * 112 + 54, 4 + 62);
+}
 
 struct Cell {
     int column; // 1..20
@@ -667,6 +675,49 @@ TEST_F(EditorEndToEnd, NewSetPaintedSavedAndLoadedBackFromTheList) {
     })) << "the man and the hen did not show on the loaded level";
 
     save_screenshot(QRect(window, kMainSize));
+    close_and_expect_exit(main);
+}
+
+TEST_F(EditorEndToEnd, LevelOverviewShowsTheLevelClicked) {
+    const QImage wall = tile_picture("wall");
+    const QImage egg = tile_picture("egg");
+    ASSERT_FALSE(wall.isNull() || egg.isNull()) << "the pictures in assets/ cannot be read";
+    const Cell marked{4, 6};
+    LevelSet set;
+    new_level_set(set, 3);
+    set_cell(set, 1, marked.row, marked.column, tile::egg);
+    set_cell(set, 2, marked.row, marked.column, tile::wall);
+    {
+        QFile level_file(folder_file(m_game_folder, "three.txt"));
+        ASSERT_TRUE(level_file.open(QIODevice::WriteOnly));
+        level_file.write(QByteArray::fromStdString(level_file_text(set)));
+        QFile game_folder_file(folder_file(m_start_folder, "hatchrun.txt"));
+        ASSERT_TRUE(game_folder_file.open(QIODevice::WriteOnly));
+        game_folder_file.write(m_game_folder.toLocal8Bit() + "\r\n");
+    }
+
+    start_editor();
+    const QString main = wait_for_window(kMainTitle);
+    ASSERT_FALSE(main.isEmpty()) << "the main window was not shown";
+    const QPoint window = m_person->geometry(main).topLeft();
+    m_person->click(window + main_window::kFirstListEntry);
+    m_person->click(window + main_window::kLoadFile);
+    expect_cell(window, marked, egg, true, "level 1's egg");
+
+    m_person->key(QStringLiteral("F2"));
+    const QString overview = wait_for_window(kOverviewTitle);
+    ASSERT_FALSE(overview.isEmpty()) << "F2 opened no overview";
+    const QRect overview_rect = m_person->geometry(overview);
+    // The screen has no room beside the centred main window: the overview goes as far right
+    // as it fits.
+    EXPECT_EQ(overview_rect.right(), kScreenSize.width() - 1);
+
+    // The second picture: level 2 is shown in the main window.
+    m_person->click(overview_picture_centre(overview_rect.topLeft(), 1));
+    expect_cell(window, marked, wall, true, "level 2's wall");
+    EXPECT_FALSE(cell_shows(window, marked, egg));
+
+    save_screenshot(QRect(QPoint(0, 0), kScreenSize));
     close_and_expect_exit(main);
 }
 

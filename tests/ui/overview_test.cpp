@@ -82,7 +82,8 @@ TEST_F(OverviewTest, F2AndControlLOpenOneWindowBesideTheMainOne) {
     EXPECT_TRUE(opened.isVisible());
     EXPECT_EQ(opened.windowTitle(), QStringLiteral("Level Overview"));
     EXPECT_EQ(rows(), 0) << "no set yet";
-    EXPECT_FALSE(opened.geometry().intersects(editor().geometry()));
+    EXPECT_EQ(opened.pos(), place_beside(editor().frameGeometry(), opened.frameGeometry().width(),
+                                         editor().screen()->availableGeometry()));
 
     opened.close();
     focus(editor().Picture1);
@@ -93,6 +94,18 @@ TEST_F(OverviewTest, F2AndControlLOpenOneWindowBesideTheMainOne) {
 
     editor().close();
     EXPECT_FALSE(opened.isVisible()) << "closing the main window closes the overview";
+}
+
+TEST(OverviewPlace, BesideTheMainWindowWhereTheScreenHasRoom) {
+    const QRect screen(0, 0, 1280, 800);
+    const QRect main(300, 100, 579, 429); // right edge at x 878
+    EXPECT_EQ(place_beside(main, 366, screen), QPoint(879, 100)) << "on the right";
+    EXPECT_EQ(place_beside(main, 401, screen), QPoint(879, 100)) << "up to the screen's edge";
+    const QRect main_on_the_right(700, 100, 579, 429);
+    EXPECT_EQ(place_beside(main_on_the_right, 366, screen), QPoint(334, 100)) << "on the left";
+    EXPECT_EQ(place_beside(main, 402, screen), QPoint(878, 100)) << "room on neither side";
+    EXPECT_EQ(place_beside(QRect(0, 0, 1200, 429), 366, screen), QPoint(914, 0));
+    EXPECT_EQ(place_beside(main, 366, QRect()), QPoint(879, 100)) << "no screen known";
 }
 
 TEST_F(OverviewTest, ShowsEveryLevelAsTheCanvasDrawsItAndMarksTheShownOne) {
