@@ -22,6 +22,9 @@ void Form1::open_level_overview() {
         m_overview = new LevelOverview(m_set, this);
         connect(m_overview, &LevelOverview::level_chosen, this,
                 [this](int number) { show_level(static_cast<std::int16_t>(number)); });
+        connect(m_overview, &LevelOverview::level_dragged, this, [this](int from, int to) {
+            move_level_to(static_cast<std::int16_t>(from), static_cast<std::int16_t>(to));
+        });
         connect(this, &Form1::set_changed, m_overview,
                 [this] { m_overview->follow(current_level, set_loaded); });
         m_overview->follow(current_level, set_loaded);

@@ -117,6 +117,9 @@ int row_at(int y) {
 } // namespace
 
 void Form1::Picture1_MouseDown(Qt::MouseButton button, int x, int y) {
+    if (fill_press(button, x, y)) {
+        return;
+    }
     if (!set_loaded || !inside_drawing_bounds(x, y)) {
         return;
     }
@@ -130,6 +133,7 @@ void Form1::Picture1_MouseDown(Qt::MouseButton button, int x, int y) {
 }
 
 void Form1::Picture1_MouseUp() {
+    fill_release();
     close_stroke();
 }
 
@@ -144,6 +148,9 @@ void Form1::Picture1_Hover(int x, int y, QPoint global) {
 }
 
 bool Form1::window_key(const QKeyEvent& key) {
+    if (tools_key(key)) {
+        return true;
+    }
     const Qt::KeyboardModifiers modifiers = key.modifiers() & ~Qt::KeypadModifier;
     if (key.key() == Qt::Key_PageUp && modifiers == Qt::NoModifier) {
         Command2_Click();
@@ -162,6 +169,9 @@ bool Form1::window_key(const QKeyEvent& key) {
 }
 
 void Form1::Picture1_MouseMove(Qt::MouseButtons buttons, int x, int y) {
+    if (buttons != Qt::NoButton && fill_move(x, y)) {
+        return;
+    }
     if (buttons == Qt::NoButton || !set_loaded || !inside_drawing_bounds(x, y)) {
         return;
     }

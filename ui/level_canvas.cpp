@@ -31,6 +31,14 @@ void LevelCanvas::set_grid_shown(bool shown) {
     }
 }
 
+void LevelCanvas::set_preview(const QRect& area) {
+    if (area != m_preview) {
+        // Both outlines' areas: the old one goes, the new one shows.
+        show_area(m_preview | area);
+        m_preview = area;
+    }
+}
+
 void LevelCanvas::paint_grid_lines(QPainter& painter, const QRect& target) const {
     // Light and half transparent, so that it shows on the black of empty cells and on every
     // tile without hiding it. A line takes the first pixel column (or row) of the cell to its
@@ -59,6 +67,16 @@ void LevelCanvas::paintEvent(QPaintEvent* event) {
         if (m_grid_shown) {
             paint_grid_lines(painter, target);
         }
+        if (!m_preview.isEmpty()) {
+            // White dashes on black: seen on every tile and on the empty cells.
+            painter.setClipRect(target);
+            painter.setBrush(Qt::NoBrush);
+            const QRect outline = m_preview.translated(kBorder, kBorder).adjusted(0, 0, -1, -1);
+            painter.setPen(QPen(Qt::black, 1));
+            painter.drawRect(outline);
+            painter.setPen(QPen(Qt::white, 1, Qt::DashLine));
+            painter.drawRect(outline);
+        }
     }
 }
 
@@ -69,6 +87,7 @@ int drawing_pixel(qreal widget_coordinate) {
 } // namespace
 
 void LevelCanvas::mousePressEvent(QMouseEvent* event) {
+    m_press_modifiers = event->modifiers();
     emit pressed(event->button(), drawing_pixel(event->position().x()),
                  drawing_pixel(event->position().y()));
 }

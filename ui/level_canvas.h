@@ -26,6 +26,11 @@ class LevelCanvas : public QWidget {
     // every picture and file made from it, never holds them.
     bool grid_shown() const { return m_grid_shown; }
     void set_grid_shown(bool shown);
+    // The outline of a rectangle being dragged (drawing-area pixels), on screen only like the
+    // grid; an empty rectangle shows none.
+    void set_preview(const QRect& area);
+    // The keys held at the last press.
+    Qt::KeyboardModifiers press_modifiers() const { return m_press_modifiers; }
 
   signals:
     // Positions are pixels of the drawing area; they may lie outside it while a button is
@@ -47,6 +52,8 @@ class LevelCanvas : public QWidget {
 
     QImage m_image;
     bool m_grid_shown = false;
+    QRect m_preview;
+    Qt::KeyboardModifiers m_press_modifiers;
 };
 
 } // namespace nestwright

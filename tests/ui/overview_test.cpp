@@ -12,7 +12,6 @@
 #include <QLineEdit>
 #include <QScrollBar>
 #include <QTest>
-#include <QUndoStack>
 
 namespace nestwright::testing {
 namespace {
