@@ -126,8 +126,16 @@ TEST_F(KeysTest, TheAboutBoxListsTheKeysAsTheyWork) {
                              "Page Up, Page Down: previous and next level\r\n"
                              "1 to 6: wall, egg, seed, ladder, hidden brick, solid ladder\r\n"
                              "Ctrl+S: save the file\r\n"
+                             "G: show or hide the grid\r\n"
+                             "Ctrl+Delete: delete the level\r\n"
+                             "Alt+Up, Alt+Down: move the level one place earlier or later\r\n"
+                             "Shift+drag: fill a rectangle (right button: erase it)\r\n"
+                             "Ctrl+click: fill the area of the clicked tile (right button: "
+                             "erase it)\r\n"
                              "Anywhere: Ctrl+Z undo, Ctrl+Shift+Z or Ctrl+Y redo; in a text "
                              "field they first undo and redo its typing\r\n"
+                             "Anywhere: F2 or Ctrl+L the level overview; click a level to show "
+                             "it, drag it to move it\r\n"
                              "New File and Load File can be undone too."));
 }
 
