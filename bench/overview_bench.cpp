@@ -1,14 +1,12 @@
 // The level overview on the largest set a level file can hold: opening it, and scrolling
 // it by a page, each against a plain list view of as many rows that draws only their numbers.
+// Part of editor_bench, whose main sets up the application.
 #include "level_overview.h"
-#include "look.h"
 #include "sample_levels.h"
 
 #include <QAbstractListModel>
-#include <QApplication>
 #include <QCoreApplication>
 #include <QListView>
-#include <QLocale>
 #include <QScrollBar>
 #include <benchmark/benchmark.h>
 #include <memory>
@@ -128,19 +126,3 @@ BENCHMARK(scroll_plain_list_bench)
 
 } // namespace
 } // namespace nestwright::bench
-
-int main(int argc, char* argv[]) {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) {
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    }
-    QLocale::setDefault(QLocale::c());
-    QApplication app(argc, argv);
-    nestwright::apply_editor_look();
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv)) {
-        return 1;
-    }
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}

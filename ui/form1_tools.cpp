@@ -31,6 +31,9 @@ QRect cells_area(CellPos a, CellPos b) {
 } // namespace
 
 bool Form1::fill_press(Qt::MouseButton button, int x, int y) {
+    // A fill whose release never came (the pointer grabbed away) ends with the next press.
+    m_fill_press = FillPress::none;
+    Picture1->set_preview(QRect());
     const Qt::KeyboardModifiers modifiers = Picture1->press_modifiers() & ~Qt::KeypadModifier;
     const bool rectangle = modifiers == Qt::ShiftModifier;
     const bool flood = modifiers == Qt::ControlModifier;

@@ -23,8 +23,8 @@ class ThumbnailCache {
     static constexpr int kWidth = 100; // a quarter of the canvas
     static constexpr int kHeight = 101;
 
-    // At most `capacity` pictures are kept: those of the rows seen last.
-    explicit ThumbnailCache(int capacity = 512);
+    // At most `capacity` pictures are kept, some 40 KiB each: those of the rows seen last.
+    explicit ThumbnailCache(int capacity = 128);
 
     const QImage& thumbnail(int number, const Level& level);
     void clear() { m_entries.clear(); }

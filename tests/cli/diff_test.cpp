@@ -2,21 +2,18 @@
 #include "cli_run.h"
 #include "commands.h"
 #include "diff.h"
+#include "in_temporary_folder.h"
 #include "level_file.h"
 #include "level_set.h"
 
 #include <gtest/gtest.h>
 
-#include <filesystem>
 #include <fstream>
 #include <functional>
-#include <random>
 #include <string>
-#include <system_error>
 #include <vector>
 
 using namespace nestwright;
-namespace fs = std::filesystem;
 using nestwright::testing::CliResult;
 using nestwright::testing::run_tool;
 
@@ -38,27 +35,7 @@ LevelSet set_of(int count) {
     return set;
 }
 
-// Each test in a fresh working folder of its own.
-class DiffTest : public ::testing::Test {
-  protected:
-    void SetUp() override {
-        m_previous = fs::current_path();
-        std::random_device random;
-        do {
-            m_folder = fs::temp_directory_path() / ("nestwright-diff-" + std::to_string(random()));
-        } while (!fs::create_directory(m_folder));
-        fs::current_path(m_folder);
-    }
-    void TearDown() override {
-        fs::current_path(m_previous);
-        std::error_code ignored;
-        fs::remove_all(m_folder, ignored);
-    }
-
-  private:
-    fs::path m_previous;
-    fs::path m_folder;
-};
+class DiffTest : public nestwright::testing::InTemporaryFolder, public ::testing::Test {};
 
 TEST_F(DiffTest, AFileAgainstItselfIsEqualAndPrintsNothing) {
     LevelSet set = set_of(3);
@@ -167,23 +144,22 @@ TEST_F(DiffTest, FilesOfDifferentCountsCompareLevelsByNumber) {
     write_set("short.txt", shorter);
     write_set("long.txt", longer);
 
-    const CliResult forward = run_tool({"diff", "short.txt", "long.txt"});
-    EXPECT_EQ(forward.code, cli::kDiffDiffers);
-    EXPECT_EQ(forward.out, "--- short.txt\n+++ long.txt\n"
-                           "version: 102 -> 101\n"
-                           "levels: 2 -> 4\n"
-                           "level 1: elevator: 0 -> 3\n"
-                           "level 3: only in long.txt\n"
-                           "level 4: only in long.txt\n");
-
-    const CliResult backward = run_tool({"diff", "long.txt", "short.txt"});
-    EXPECT_EQ(backward.code, cli::kDiffDiffers);
-    EXPECT_EQ(backward.out, "--- long.txt\n+++ short.txt\n"
-                            "version: 101 -> 102\n"
-                            "levels: 4 -> 2\n"
-                            "level 1: elevator: 3 -> 0\n"
-                            "level 3: only in long.txt\n"
-                            "level 4: only in long.txt\n");
+    // Either way round, the levels beyond the shorter file are only in the longer one.
+    struct Direction {
+        const char* a;
+        const char* b;
+        std::string lines;
+    };
+    for (const Direction& d :
+         {Direction{"short.txt", "long.txt",
+                    "version: 102 -> 101\nlevels: 2 -> 4\nlevel 1: elevator: 0 -> 3\n"},
+          Direction{"long.txt", "short.txt",
+                    "version: 101 -> 102\nlevels: 4 -> 2\nlevel 1: elevator: 3 -> 0\n"}}) {
+        const CliResult result = run_tool({"diff", d.a, d.b});
+        EXPECT_EQ(result.code, cli::kDiffDiffers);
+        EXPECT_EQ(result.out, std::string("--- ") + d.a + "\n+++ " + d.b + "\n" + d.lines +
+                                  "level 3: only in long.txt\nlevel 4: only in long.txt\n");
+    }
 
     EXPECT_EQ(run_tool({"diff", "--levels", "long.txt", "short.txt"}).out, "1\n3\n4\n");
 }

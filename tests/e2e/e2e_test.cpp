@@ -467,6 +467,19 @@ class EditorEndToEnd : public ::testing::Test {
                        QDir(m_temp.path()).filePath(QStringLiteral("editor.log")));
     }
 
+    // Writes hatchrun.txt naming the game folder, starts the editor and waits for its main
+    // window; its id, or empty when it was not shown.
+    QString start_editor_on_game_folder() {
+        QFile game_folder_file(folder_file(m_start_folder, "hatchrun.txt"));
+        if (!game_folder_file.open(QIODevice::WriteOnly) ||
+            game_folder_file.write(m_game_folder.toLocal8Bit() + "\r\n") < 0) {
+            ADD_FAILURE() << "cannot write hatchrun.txt";
+        }
+        game_folder_file.close();
+        start_editor();
+        return wait_for_window(kMainTitle);
+    }
+
     // Waits for a window with exactly this title to be shown; its id, or empty on timeout.
     QString wait_for_window(const QString& title) {
         QString id;
@@ -571,14 +584,7 @@ TEST_F(EditorEndToEnd, NewSetPaintedSavedAndLoadedBackFromTheList) {
     const QImage bird = sprite_picture("bird");
     ASSERT_FALSE(wall.isNull() || egg.isNull() || man.isNull() || bird.isNull())
         << "the pictures in assets/ cannot be read";
-    {
-        QFile game_folder_file(folder_file(m_start_folder, "hatchrun.txt"));
-        ASSERT_TRUE(game_folder_file.open(QIODevice::WriteOnly));
-        game_folder_file.write(m_game_folder.toLocal8Bit() + "\r\n");
-    }
-
-    start_editor();
-    const QString main = wait_for_window(kMainTitle);
+    const QString main = start_editor_on_game_folder();
     ASSERT_FALSE(main.isEmpty()) << "the main window was not shown";
     const QPoint window = m_person->geometry(main).topLeft();
 
@@ -691,13 +697,9 @@ TEST_F(EditorEndToEnd, LevelOverviewShowsTheLevelClicked) {
         QFile level_file(folder_file(m_game_folder, "three.txt"));
         ASSERT_TRUE(level_file.open(QIODevice::WriteOnly));
         level_file.write(QByteArray::fromStdString(level_file_text(set)));
-        QFile game_folder_file(folder_file(m_start_folder, "hatchrun.txt"));
-        ASSERT_TRUE(game_folder_file.open(QIODevice::WriteOnly));
-        game_folder_file.write(m_game_folder.toLocal8Bit() + "\r\n");
     }
 
-    start_editor();
-    const QString main = wait_for_window(kMainTitle);
+    const QString main = start_editor_on_game_folder();
     ASSERT_FALSE(main.isEmpty()) << "the main window was not shown";
     const QPoint window = m_person->geometry(main).topLeft();
     m_person->click(window + main_window::kFirstListEntry);

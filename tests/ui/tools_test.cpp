@@ -220,6 +220,19 @@ TEST_F(ToolsTest, ShiftDragFillsTheRectangleDraggedBackwardsAsOneStep) {
     EXPECT_TRUE(host.calls.empty());
 }
 
+TEST_F(ToolsTest, ARectangleWhoseReleaseNeverCameEndsWithTheNextPress) {
+    new_file();
+    focus(editor().Picture1);
+    press_with(editor(), Qt::LeftButton, Qt::ShiftModifier, cell_point(2, 2));
+    // No release: the next plain press and its drag paint as always.
+    press_with(editor(), Qt::LeftButton, {}, cell_point(5, 5));
+    move_canvas(Qt::LeftButton, cell_point(6, 5).x(), cell_point(6, 5).y());
+    release(editor(), Qt::LeftButton, cell_point(6, 5));
+    EXPECT_EQ(editor().level_set().level(1).cell(5, 6), tile::wall);
+    EXPECT_EQ(editor().level_set().level(1).cell(2, 2), tile::empty);
+    EXPECT_EQ(shown_canvas(*editor().Picture1), editor().Picture1->image()) << "no outline left";
+}
+
 TEST_F(ToolsTest, ShiftRightDragErasesTheRectangle) {
     load_set(numbered_set(2));
     LevelSet expected = editor().level_set();
