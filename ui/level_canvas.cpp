@@ -53,6 +53,17 @@ void LevelCanvas::paint_grid_lines(QPainter& painter, const QRect& target) const
     }
 }
 
+void LevelCanvas::paint_preview(QPainter& painter, const QRect& target) const {
+    // White dashes on black: seen on every tile and on the empty cells.
+    painter.setClipRect(target);
+    painter.setBrush(Qt::NoBrush);
+    const QRect outline = m_preview.translated(kBorder, kBorder).adjusted(0, 0, -1, -1);
+    painter.setPen(QPen(Qt::black, 1));
+    painter.drawRect(outline);
+    painter.setPen(QPen(Qt::white, 1, Qt::DashLine));
+    painter.drawRect(outline);
+}
+
 void LevelCanvas::paintEvent(QPaintEvent* event) {
     QPainter painter(this);
     const QRect drawing_area(kBorder, kBorder, kDrawingWidth, kDrawingHeight);
@@ -68,14 +79,7 @@ void LevelCanvas::paintEvent(QPaintEvent* event) {
             paint_grid_lines(painter, target);
         }
         if (!m_preview.isEmpty()) {
-            // White dashes on black: seen on every tile and on the empty cells.
-            painter.setClipRect(target);
-            painter.setBrush(Qt::NoBrush);
-            const QRect outline = m_preview.translated(kBorder, kBorder).adjusted(0, 0, -1, -1);
-            painter.setPen(QPen(Qt::black, 1));
-            painter.drawRect(outline);
-            painter.setPen(QPen(Qt::white, 1, Qt::DashLine));
-            painter.drawRect(outline);
+            paint_preview(painter, target);
         }
     }
 }

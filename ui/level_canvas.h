@@ -49,6 +49,7 @@ class LevelCanvas : public QWidget {
 
   private:
     void paint_grid_lines(QPainter& painter, const QRect& target) const;
+    void paint_preview(QPainter& painter, const QRect& target) const;
 
     QImage m_image;
     bool m_grid_shown = false;
