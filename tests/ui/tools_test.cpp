@@ -165,6 +165,35 @@ TEST_F(ToolsTest, DraggingAPictureInTheOverviewMovesThatLevel) {
     EXPECT_EQ(editor().level_set(), before);
 }
 
+TEST_F(ToolsTest, PaintsDeletesAndMovesUndoAndRedoInOrder) {
+    load_set(numbered_set(4));
+    std::vector<LevelSet> states{editor().level_set()};
+    const auto paint_at = [this](int x, int y) { press_canvas(Qt::LeftButton, x, y); };
+    editor().show_level(3);
+    paint_at(30, 30);
+    states.push_back(editor().level_set());
+    key(Qt::Key_Up, Qt::AltModifier); // level 3 becomes level 2
+    states.push_back(editor().level_set());
+    paint_at(70, 70); // on it, now level 2
+    states.push_back(editor().level_set());
+    key(Qt::Key_Delete, Qt::ControlModifier);
+    states.push_back(editor().level_set());
+    editor().show_level(1);
+    key(Qt::Key_Down, Qt::AltModifier);
+    states.push_back(editor().level_set());
+    ASSERT_EQ(steps(), 5);
+
+    for (int k = 4; k >= 0; --k) {
+        editor().history()->undo();
+        EXPECT_EQ(editor().level_set(), states[static_cast<std::size_t>(k)]) << "undo to " << k;
+    }
+    for (int k = 1; k <= 5; ++k) {
+        editor().history()->redo();
+        EXPECT_EQ(editor().level_set(), states[static_cast<std::size_t>(k)]) << "redo to " << k;
+    }
+    expect_showing(2, 3);
+}
+
 // ---- fills ----
 
 void press_with(Form1& form, Qt::MouseButton button, Qt::KeyboardModifiers modifiers, QPoint at) {
