@@ -27,8 +27,6 @@ class ThumbnailCache {
     explicit ThumbnailCache(int capacity = 128);
 
     const QImage& thumbnail(int number, const Level& level);
-    void clear() { m_entries.clear(); }
-    int size() const { return static_cast<int>(m_entries.size()); }
     // How many pictures were drawn so far.
     long long drawn() const { return m_drawn; }
 
