@@ -92,6 +92,14 @@ def ratio_row(figure, ours, baseline, limit):
     return [figure, time_text(ours), time_text(baseline), ratio_text, f"≤ {limit:g}", met]
 
 
+def time_limit_row(figure, ours, baseline, limit_seconds, limit_text):
+    """A figure judged by a time of its own; the baseline is given for scale."""
+    ratio = ratio_of(ours, baseline)
+    return [figure, time_text(ours), time_text(baseline),
+            "n/a" if ratio is None else f"{ratio:.1f}", f"≤ {limit_text}",
+            "n/a" if ours is None else ("yes" if ours <= limit_seconds else "no")]
+
+
 def scaling_rows(figures, what):
     """Linear growth: the time each further level adds stays flat from size to size."""
     times = {n: figures.seconds(f"{what}/{n}") for n in SIZES}
@@ -141,12 +149,17 @@ def table_rows(figures):
     rows.append(ratio_row("`draw_it`, a full level, offscreen",
                           figures.seconds("draw_it"),
                           figures.seconds("baseline_paint_540_pictures"), 3))
-    drag = figures.seconds("drag_one_cell")
-    one_picture = figures.seconds("baseline_paint_one_picture")
-    drag_ratio = ratio_of(drag, one_picture)
-    rows.append(["A drag: store and repaint one cell", time_text(drag), time_text(one_picture),
-                 "n/a" if drag_ratio is None else f"{drag_ratio:.1f}", "≤ 20 µs",
-                 "n/a" if drag is None else ("yes" if drag <= 20e-6 else "no")])
+    rows.append(time_limit_row("A drag: store and repaint one cell",
+                               figures.seconds("drag_one_cell"),
+                               figures.seconds("baseline_paint_one_picture"), 20e-6, "20 µs"))
+    rows.append(time_limit_row("Opening the level overview, 32,767 levels",
+                               figures.seconds("open_level_overview/32767"),
+                               figures.seconds("baseline_open_plain_list/32767"), 50e-3,
+                               "50 ms"))
+    rows.append(time_limit_row("Scrolling the level overview by a page, 32,767 levels",
+                               figures.seconds("scroll_level_overview_page/32767"),
+                               figures.seconds("baseline_scroll_plain_list_page/32767"), 16e-3,
+                               "16 ms"))
     bare_window = figures.counter("start_programs", "bare_window_seconds")
     rows.append(ratio_row("Start-up to `Form1` shown, 100-file game folder listed",
                           figures.counter("start_programs", "editor_seconds"), bare_window,

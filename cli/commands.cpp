@@ -1,6 +1,7 @@
 #include "commands.h"
 
 #include "console_prompts.h"
+#include "diff.h"
 #include "level_file.h"
 #include "level_file_reader.h"
 #include "level_lint.h"
@@ -308,6 +309,15 @@ int dispatch(const std::vector<std::string>& args, std::ostream& out, std::ostre
         }
         return run_info(arguments.operands[0], out, err);
     }
+    if (command == "diff") {
+        if (!check_options(arguments, {"--levels"}, err, command)) {
+            return kExitUsage;
+        }
+        if (!diff_operand_count_fits(operands)) {
+            return usage_error(err, "diff needs exactly two FILEs");
+        }
+        return run_diff(arguments.operands, !arguments.options.empty(), out, err);
+    }
     return usage_error(err, "unknown command '" + command + "'");
 }
 
@@ -371,6 +381,29 @@ Commands:
       of walls, ladders, eggs, seed, hidden bricks (hidden) and solid ladders (solid), the
       chickens placed (both coordinates set), the elevator column (0 for none) and the
       start position (startx, starty).
+  diff [--levels] A B
+      Reads A and B as check does and prints what differs, nothing when they are equal:
+        --- A
+        +++ B
+        version: 102 -> 101
+        levels: 3 -> 4
+        level N: column C, row R: OLD -> NEW
+        level N: columns C1-C2, row R: OLD -> NEW
+        level N: chicken K: X, Y -> X, Y
+        level N: elevator: E -> E
+        level N: start: X, Y -> X, Y
+        level N: only in B
+      OLD and NEW are tile names (empty, wall, ladder, egg, seed, hidden brick, solid
+      ladder, or "code 7" to "code 9"); neighbouring cells of a row with the same change
+      share a line. Levels are compared by number; those beyond the shorter file are "only
+      in" the longer one. A rejected file is reported as check reports it: "A: rejected,
+      REASON". With --levels only the numbers of the levels that differ are printed, one
+      per line.
+      Exit status: 0 equal, 1 different, 2 a file rejected (or a usage error).
+      Given the seven arguments git gives an external diff program (PATH OLD-FILE OLD-HEX
+      OLD-MODE NEW-FILE NEW-HEX NEW-MODE), it compares OLD-FILE with NEW-FILE under the
+      names a/PATH and b/PATH, takes /dev/null for a file with no levels, and exits 0
+      unless the arguments are wrong, since git stops at any other status.
   --help
       Shows this text.
 
@@ -392,6 +425,7 @@ Exit status:
   0  every file loaded (and OUT was written)
   1  a file was rejected, LEVEL is not a level of FILE, or OUT could not be written
   2  usage error
+diff has an exit status of its own, given above.
 )";
 }
 

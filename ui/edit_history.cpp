@@ -1,5 +1,7 @@
 #include "edit_history.h"
 
+#include "level_edits.h"
+
 #include <algorithm>
 
 namespace nestwright {
@@ -54,12 +56,26 @@ void EditStep::level_will_be_inserted(const LevelSet& set, std::int16_t after) {
     m_open_from = m_changes.size();
 }
 
+void EditStep::level_will_be_deleted(const LevelSet& set, std::int16_t number) {
+    seal(set);
+    m_changes.emplace_back(DeleteChange{number, set.level(number)});
+    m_open_from = m_changes.size();
+}
+
+void EditStep::level_will_move(const LevelSet& set, std::int16_t from, std::int16_t to) {
+    seal(set);
+    m_changes.emplace_back(MoveChange{from, to});
+    m_open_from = m_changes.size();
+}
+
 void EditStep::seal(const LevelSet& set) {
     for (auto it = m_changes.begin() + static_cast<std::ptrdiff_t>(m_open_from);
          it != m_changes.end(); ++it) {
         std::visit(Overloaded{
                        [&set](LevelChange& change) { change.after = set.level(change.number); },
                        [](InsertChange&) {},
+                       [](DeleteChange&) {},
+                       [](MoveChange&) {},
                        [&set](VersionChange& change) { change.after = set.version_x100; },
                        [&set](SetChange& change) { change.after = set; },
                    },
@@ -80,6 +96,8 @@ bool EditStep::changed() const {
             std::visit(Overloaded{
                            [](const LevelChange& c) { return c.before != c.after; },
                            [](const InsertChange&) { return true; },
+                           [](const DeleteChange&) { return true; },
+                           [](const MoveChange&) { return true; },
                            [](const VersionChange& c) { return c.before != c.after; },
                            [&replaced_set](const SetChange& c) {
                                replaced_set = true;
@@ -114,6 +132,8 @@ void EditStep::undo(LevelSet& set) const {
             Overloaded{
                 [&set](const LevelChange& c) { set.level(c.number) = c.before; },
                 [&set](const InsertChange& c) { set.levels.erase(set.levels.begin() + c.after); },
+                [&set](const DeleteChange& c) { restore_level_at(set, c.number, c.deleted); },
+                [&set](const MoveChange& c) { move_level(set, c.to, c.from); },
                 [&set](const VersionChange& c) { set_version_x100(set, c.before); },
                 [&set](const SetChange& c) { set = c.before; },
             },
@@ -126,6 +146,8 @@ void EditStep::redo(LevelSet& set) const {
         std::visit(Overloaded{
                        [&set](const LevelChange& c) { set.level(c.number) = c.after; },
                        [&set](const InsertChange& c) { insert_level_after(set, c.after); },
+                       [&set](const DeleteChange& c) { delete_level(set, c.number); },
+                       [&set](const MoveChange& c) { move_level(set, c.from, c.to); },
                        [&set](const VersionChange& c) { set_version_x100(set, c.after); },
                        [&set](const SetChange& c) { set = c.after; },
                    },

@@ -37,6 +37,8 @@ class EditStep {
     void version_will_change(const LevelSet& set);
     void set_will_change(const LevelSet& set);
     void level_will_be_inserted(const LevelSet& set, std::int16_t after);
+    void level_will_be_deleted(const LevelSet& set, std::int16_t number);
+    void level_will_move(const LevelSet& set, std::int16_t from, std::int16_t to);
 
     // Takes the state the step left.
     void finish(const LevelSet& set, WindowView after);
@@ -58,6 +60,14 @@ class EditStep {
     struct InsertChange {
         std::int16_t after;
     };
+    struct DeleteChange {
+        std::int16_t number;
+        Level deleted;
+    };
+    struct MoveChange {
+        std::int16_t from;
+        std::int16_t to;
+    };
     struct VersionChange {
         float before;
         float after;
@@ -66,7 +76,8 @@ class EditStep {
         LevelSet before;
         LevelSet after;
     };
-    using Change = std::variant<LevelChange, InsertChange, VersionChange, SetChange>;
+    using Change =
+        std::variant<LevelChange, InsertChange, DeleteChange, MoveChange, VersionChange, SetChange>;
 
     // Takes the after state of the changes recorded since the last structural change.
     void seal(const LevelSet& set);

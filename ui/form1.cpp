@@ -35,6 +35,7 @@ Form1::Form1(Host& host)
     build_layout();
     connect_handlers();
     add_history_actions();
+    add_overview_actions();
     setAcceptDrops(true);
     m_version_text = Text2->text();
 }
@@ -78,6 +79,7 @@ void Form1::message(const QString& text, const QString& title, const QString& de
 
 void Form1::closeEvent(QCloseEvent* event) {
     QFile::remove(QString::fromLatin1(kTestFileName)); // errors ignored: closing goes on
+    close_level_overview();
     event->accept();
 }
 
@@ -211,8 +213,16 @@ void Form1::Image1_Click() {
                            "Page Up, Page Down: previous and next level\r\n"
                            "1 to 6: wall, egg, seed, ladder, hidden brick, solid ladder\r\n"
                            "Ctrl+S: save the file\r\n"
+                           "G: show or hide the grid\r\n"
+                           "Ctrl+Delete: delete the level\r\n"
+                           "Alt+Up, Alt+Down: move the level one place earlier or later\r\n"
+                           "Shift+drag: fill a rectangle (right button: erase it)\r\n"
+                           "Ctrl+click: fill the area of the clicked tile (right button: "
+                           "erase it)\r\n"
                            "Anywhere: Ctrl+Z undo, Ctrl+Shift+Z or Ctrl+Y redo; in a text field "
                            "they first undo and redo its typing\r\n"
+                           "Anywhere: F2 or Ctrl+L the level overview; click a level to show it, "
+                           "drag it to move it\r\n"
                            "New File and Load File can be undone too."));
 }
 

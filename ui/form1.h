@@ -5,6 +5,7 @@
 #pragma once
 
 #include "edit_history.h"
+#include "level_edits.h"
 #include "level_set.h"
 
 #include <QPoint>
@@ -28,6 +29,7 @@ class ClickablePicture;
 struct EarlyEnd;
 class Host;
 class LevelCanvas;
+class LevelOverview;
 class ToolOption;
 
 class Form1 : public QWidget, private HistoryTarget {
@@ -53,6 +55,25 @@ class Form1 : public QWidget, private HistoryTarget {
     const LevelSet& level_set() const { return m_set; }
     EditHistory* history() const { return m_history.get(); }
 
+    // The level overview window (form1_overview.cpp): opened by F2 or Ctrl+L, null until then.
+    void open_level_overview();
+    LevelOverview* level_overview() const { return m_overview; }
+    // Shows level `number` as Previous and Next do; nothing before a set exists.
+    void show_level(std::int16_t number);
+
+    // Deleting and moving levels (form1_tools.cpp), each one step of the history.
+    // Ctrl+Delete: asks, then deletes the shown level; the only level is kept.
+    void delete_shown_level();
+    // Alt+Up and Alt+Down: the shown level one place earlier (-1) or later (+1).
+    void move_shown_level(int places);
+    // Moves level `from` to place `to` and shows it there; a beep when it cannot move.
+    void move_level_to(std::int16_t from, std::int16_t to);
+
+  signals:
+    // The set, the shown level or the canvas changed: ends every refresh and every drag.
+    void set_changed();
+
+  public:
     // Editor state.
     std::int16_t current_level = 0;
     TileCode current_tool = tile::wall;
@@ -96,6 +117,8 @@ class Form1 : public QWidget, private HistoryTarget {
     void build_save_frame();
     void connect_handlers();
     void add_history_actions();
+    void add_overview_actions();
+    void close_level_overview();
     void centre_on_screen();
 
     // Background clicks, widening and the About box (form1.cpp).
@@ -119,6 +142,16 @@ class Form1 : public QWidget, private HistoryTarget {
     void tool_picture_click(const Tool& tool);
     void tool_option_click(const Tool& tool);
     void show_hidden_notice_once(TileCode code);
+
+    // Fills and the level order keys (form1_tools.cpp). A press with Shift alone begins a
+    // rectangle, filled when the button is let go; with Ctrl alone it flood-fills at once.
+    // Each returns true when it took the event.
+    bool fill_press(Qt::MouseButton button, int x, int y);
+    bool fill_move(int x, int y);
+    bool fill_release();
+    // Stores `code` in each cell and paints it, as a drag does, as one step.
+    void fill_cells(const std::vector<CellPos>& cells, TileCode code);
+    bool tools_key(const QKeyEvent& key);
 
     // Object fields (form1_fields.cpp).
     void chicken_field_change(const ChickenField& field);
@@ -158,6 +191,8 @@ class Form1 : public QWidget, private HistoryTarget {
     // step keeps the set and what the window showed, so undo brings both back.
     void set_will_change();
     void level_will_be_inserted(std::int16_t after);
+    void level_will_be_deleted(std::int16_t number);
+    void level_will_move(std::int16_t from, std::int16_t to);
     void end_step();
     struct StepScope {
         explicit StepScope(Form1& form, bool record = true) : m_form(form), m_record(record) {
@@ -202,6 +237,13 @@ class Form1 : public QWidget, private HistoryTarget {
     bool m_stroke_open = false;       // a press on the canvas, until its button is released
     bool m_showing_level = false;     // fix_man is running: what it corrects is no step
     QString m_version_text;           // the version field's text as last set by the program
+    LevelOverview* m_overview = nullptr;
+    // A press that fills: what it does until its button is let go.
+    enum class FillPress { none, rectangle, flood };
+    FillPress m_fill_press = FillPress::none;
+    TileCode m_fill_code = tile::empty;
+    CellPos m_rectangle_from;
+    CellPos m_rectangle_to;
 
     // A refresh asked for in the pauses of a running one is run once after it instead of
     // inside it, so that a burst of queued input cannot nest refreshes without bound.

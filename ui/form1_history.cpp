@@ -43,6 +43,18 @@ void Form1::level_will_be_inserted(std::int16_t after) {
     }
 }
 
+void Form1::level_will_be_deleted(std::int16_t number) {
+    if (m_step) {
+        m_step->level_will_be_deleted(m_set, number);
+    }
+}
+
+void Form1::level_will_move(std::int16_t from, std::int16_t to) {
+    if (m_step) {
+        m_step->level_will_move(m_set, from, to);
+    }
+}
+
 void Form1::end_step() {
     if (m_step_depth == 0 || --m_step_depth > 0) {
         return;

@@ -77,6 +77,7 @@ void Form1::draw_once() {
          std::initializer_list<QWidget*>{Command8, Command6, Command9, manx, many}) {
         needs_a_set->setEnabled(true);
     }
+    emit set_changed();
 }
 
 void Form1::paint_cell(int column, int row) {
@@ -88,6 +89,7 @@ void Form1::paint_cell(int column, int row) {
     nestwright::paint_cell(Picture1->image(), Pictures::built_in(), m_set.level(current_level),
                            column, row);
     Picture1->show_area(cell_rect(column, row));
+    emit set_changed();
 }
 
 void Form1::extra_blobs() {
@@ -115,6 +117,9 @@ int row_at(int y) {
 } // namespace
 
 void Form1::Picture1_MouseDown(Qt::MouseButton button, int x, int y) {
+    if (fill_press(button, x, y)) {
+        return;
+    }
     if (!set_loaded || !inside_drawing_bounds(x, y)) {
         return;
     }
@@ -128,6 +133,7 @@ void Form1::Picture1_MouseDown(Qt::MouseButton button, int x, int y) {
 }
 
 void Form1::Picture1_MouseUp() {
+    fill_release();
     close_stroke();
 }
 
@@ -142,6 +148,9 @@ void Form1::Picture1_Hover(int x, int y, QPoint global) {
 }
 
 bool Form1::window_key(const QKeyEvent& key) {
+    if (tools_key(key)) {
+        return true;
+    }
     const Qt::KeyboardModifiers modifiers = key.modifiers() & ~Qt::KeypadModifier;
     if (key.key() == Qt::Key_PageUp && modifiers == Qt::NoModifier) {
         Command2_Click();
@@ -151,6 +160,8 @@ bool Form1::window_key(const QKeyEvent& key) {
         tool_picture_click(m_tools[static_cast<std::size_t>(key.key() - Qt::Key_1)]);
     } else if (key.key() == Qt::Key_S && modifiers == Qt::ControlModifier) {
         Command3_Click();
+    } else if (key.key() == Qt::Key_G && modifiers == Qt::NoModifier) {
+        Picture1->set_grid_shown(!Picture1->grid_shown());
     } else {
         return false;
     }
@@ -158,6 +169,9 @@ bool Form1::window_key(const QKeyEvent& key) {
 }
 
 void Form1::Picture1_MouseMove(Qt::MouseButtons buttons, int x, int y) {
+    if (buttons != Qt::NoButton && fill_move(x, y)) {
+        return;
+    }
     if (buttons == Qt::NoButton || !set_loaded || !inside_drawing_bounds(x, y)) {
         return;
     }

@@ -24,6 +24,46 @@ void LevelCanvas::show_area(const QRect& area) {
     update(area.translated(kBorder, kBorder));
 }
 
+void LevelCanvas::set_grid_shown(bool shown) {
+    if (shown != m_grid_shown) {
+        m_grid_shown = shown;
+        show_area(m_image.rect());
+    }
+}
+
+void LevelCanvas::set_preview(const QRect& area) {
+    if (area != m_preview) {
+        // Both outlines' areas: the old one goes, the new one shows.
+        show_area(m_preview | area);
+        m_preview = area;
+    }
+}
+
+void LevelCanvas::paint_grid_lines(QPainter& painter, const QRect& target) const {
+    // Light and half transparent, so that it shows on the black of empty cells and on every
+    // tile without hiding it. A line takes the first pixel column (or row) of the cell to its
+    // right (or below it); the outer edges need none.
+    painter.setPen(QColor(255, 255, 255, 96));
+    painter.setClipRect(target);
+    for (int x = kCellWidth; x < kDrawingWidth; x += kCellWidth) {
+        painter.drawLine(kBorder + x, kBorder, kBorder + x, kBorder + kDrawingHeight - 1);
+    }
+    for (int y = kCellHeight; y < kDrawingHeight; y += kCellHeight) {
+        painter.drawLine(kBorder, kBorder + y, kBorder + kDrawingWidth - 1, kBorder + y);
+    }
+}
+
+void LevelCanvas::paint_preview(QPainter& painter, const QRect& target) const {
+    // White dashes on black: seen on every tile and on the empty cells.
+    painter.setClipRect(target);
+    painter.setBrush(Qt::NoBrush);
+    const QRect outline = m_preview.translated(kBorder, kBorder).adjusted(0, 0, -1, -1);
+    painter.setPen(QPen(Qt::black, 1));
+    painter.drawRect(outline);
+    painter.setPen(QPen(Qt::white, 1, Qt::DashLine));
+    painter.drawRect(outline);
+}
+
 void LevelCanvas::paintEvent(QPaintEvent* event) {
     QPainter painter(this);
     const QRect drawing_area(kBorder, kBorder, kDrawingWidth, kDrawingHeight);
@@ -35,6 +75,12 @@ void LevelCanvas::paintEvent(QPaintEvent* event) {
     const QRect target = event->rect() & drawing_area;
     if (!target.isEmpty()) {
         painter.drawImage(target, m_image, target.translated(-kBorder, -kBorder));
+        if (m_grid_shown) {
+            paint_grid_lines(painter, target);
+        }
+        if (!m_preview.isEmpty()) {
+            paint_preview(painter, target);
+        }
     }
 }
 
@@ -45,6 +91,7 @@ int drawing_pixel(qreal widget_coordinate) {
 } // namespace
 
 void LevelCanvas::mousePressEvent(QMouseEvent* event) {
+    m_press_modifiers = event->modifiers();
     emit pressed(event->button(), drawing_pixel(event->position().x()),
                  drawing_pixel(event->position().y()));
 }

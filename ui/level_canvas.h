@@ -6,6 +6,8 @@
 #include <QImage>
 #include <QWidget>
 
+class QPainter;
+
 namespace nestwright {
 
 class LevelCanvas : public QWidget {
@@ -19,6 +21,16 @@ class LevelCanvas : public QWidget {
     const QImage& image() const { return m_image; }
     // Shows what was painted into `area` of the image (drawing-area pixels).
     void show_area(const QRect& area);
+
+    // Thin lines between the cells, drawn over the image on screen only: the image, and so
+    // every picture and file made from it, never holds them.
+    bool grid_shown() const { return m_grid_shown; }
+    void set_grid_shown(bool shown);
+    // The outline of a rectangle being dragged (drawing-area pixels), on screen only like the
+    // grid; an empty rectangle shows none.
+    void set_preview(const QRect& area);
+    // The keys held at the last press.
+    Qt::KeyboardModifiers press_modifiers() const { return m_press_modifiers; }
 
   signals:
     // Positions are pixels of the drawing area; they may lie outside it while a button is
@@ -36,7 +48,13 @@ class LevelCanvas : public QWidget {
     void mouseReleaseEvent(QMouseEvent* event) override;
 
   private:
+    void paint_grid_lines(QPainter& painter, const QRect& target) const;
+    void paint_preview(QPainter& painter, const QRect& target) const;
+
     QImage m_image;
+    bool m_grid_shown = false;
+    QRect m_preview;
+    Qt::KeyboardModifiers m_press_modifiers;
 };
 
 } // namespace nestwright

@@ -1,6 +1,7 @@
 #include "cli_run.h"
 #include "commands.h"
 #include "hostile_files.h"
+#include "in_temporary_folder.h"
 #include "level_file.h"
 #include "level_file_reader.h"
 #include "level_set.h"
@@ -81,27 +82,7 @@ CliResult run(const std::vector<std::string>& args) {
     return nestwright::testing::run_tool(args);
 }
 
-// Every test runs in a fresh folder of its own, which is the working folder meanwhile.
-class InTemporaryFolder {
-  protected:
-    InTemporaryFolder() : m_previous(fs::current_path()) {
-        std::random_device random;
-        do {
-            m_folder =
-                fs::temp_directory_path() / ("nestwright-cli-test-" + std::to_string(random()));
-        } while (!fs::create_directory(m_folder));
-        fs::current_path(m_folder);
-    }
-    ~InTemporaryFolder() {
-        fs::current_path(m_previous);
-        std::error_code ignored;
-        fs::remove_all(m_folder, ignored);
-    }
-
-  private:
-    fs::path m_previous;
-    fs::path m_folder;
-};
+using nestwright::testing::InTemporaryFolder;
 
 class CliTest : public InTemporaryFolder, public ::testing::Test {};
 

@@ -36,6 +36,7 @@ constexpr int kTimeoutMs = 20000;
 const QString kMainTitle = QStringLiteral("Hatchrun Nestwright V1.2");
 const QString kDialogTitle = QStringLiteral(" Welcome to Hatchrun Level Designer");
 const QString kNewFileTitle = QStringLiteral("Create New Level File");
+const QString kOverviewTitle = QStringLiteral("Level Overview");
 
 constexpr QSize kScreenSize{1024, 768};
 constexpr QSize kMainSize{579, 429};
@@ -89,6 +90,13 @@ constexpr QPoint kBackground{478, 200};
 constexpr QRect kWideSaveCaption{412, 364, 48, 13};
 constexpr QRect kWideSaveBareStrip{407, 400, 69, 8};
 } // namespace main_window
+
+// The level overview's pictures: rows of them in its list, each in a box of 108 x 125 pixels
+// 4 pixels apart, the first at the list's top-left. The middle of the box of the picture in
+// column `column` (0-based) of the first row, near enough for a click.
+QPoint overview_picture_centre(QPoint window, int column) {
+    return window + QPoint(4 + column * 112 + 54, 4 + 62);
+}
 
 struct Cell {
     int column; // 1..20
@@ -518,6 +526,14 @@ class EditorEndToEnd : public ::testing::Test {
                        QDir(m_temp.path()).filePath(QStringLiteral("editor.log")), extra);
     }
 
+    // Writes hatchrun.txt naming the game folder, starts the editor and waits for its main
+    // window; its id, or empty when it was not shown.
+    QString start_editor_on_game_folder() {
+        write_game_folder_file();
+        start_editor();
+        return wait_for_window(kMainTitle);
+    }
+
     // Waits for a window with exactly this title to be shown; its id, or empty on timeout.
     QString wait_for_window(const QString& title) {
         QString id;
@@ -916,6 +932,45 @@ TEST_F(EditorEndToEnd, WidenedSaveFrameHidesTheLevelAndTestLevelIsRed) {
         return m_screen.grab(at(main_window::kCanvas)) == canvas &&
                m_screen.grab(at(main_window::kBanner)) == banner;
     })) << "the canvas and the banner did not come back as they were";
+    close_and_expect_exit(main);
+}
+
+TEST_F(EditorEndToEnd, LevelOverviewShowsTheLevelClicked) {
+    const QImage wall = tile_picture("wall");
+    const QImage egg = tile_picture("egg");
+    ASSERT_FALSE(wall.isNull() || egg.isNull()) << "the pictures in assets/ cannot be read";
+    const Cell marked{4, 6};
+    LevelSet set;
+    new_level_set(set, 3);
+    set_cell(set, 1, marked.row, marked.column, tile::egg);
+    set_cell(set, 2, marked.row, marked.column, tile::wall);
+    {
+        QFile level_file(folder_file(m_game_folder, "three.txt"));
+        ASSERT_TRUE(level_file.open(QIODevice::WriteOnly));
+        level_file.write(QByteArray::fromStdString(level_file_text(set)));
+    }
+
+    const QString main = start_editor_on_game_folder();
+    ASSERT_FALSE(main.isEmpty()) << "the main window was not shown";
+    const QPoint window = m_person->geometry(main).topLeft();
+    m_person->click(window + main_window::kFirstListEntry);
+    m_person->click(window + main_window::kLoadFile);
+    expect_cell(window, marked, egg, true, "level 1's egg");
+
+    m_person->key(QStringLiteral("F2"));
+    const QString overview = wait_for_window(kOverviewTitle);
+    ASSERT_FALSE(overview.isEmpty()) << "F2 opened no overview";
+    const QRect overview_rect = m_person->geometry(overview);
+    // The screen has no room beside the centred main window: the overview goes as far right
+    // as it fits.
+    EXPECT_EQ(overview_rect.right(), kScreenSize.width() - 1);
+
+    // The second picture: level 2 is shown in the main window.
+    m_person->click(overview_picture_centre(overview_rect.topLeft(), 1));
+    expect_cell(window, marked, wall, true, "level 2's wall");
+    EXPECT_FALSE(cell_shows(window, marked, egg));
+
+    save_screenshot(QRect(QPoint(0, 0), kScreenSize));
     close_and_expect_exit(main);
 }
 

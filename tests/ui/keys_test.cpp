@@ -126,8 +126,16 @@ TEST_F(KeysTest, TheAboutBoxListsTheKeysAsTheyWork) {
                              "Page Up, Page Down: previous and next level\r\n"
                              "1 to 6: wall, egg, seed, ladder, hidden brick, solid ladder\r\n"
                              "Ctrl+S: save the file\r\n"
+                             "G: show or hide the grid\r\n"
+                             "Ctrl+Delete: delete the level\r\n"
+                             "Alt+Up, Alt+Down: move the level one place earlier or later\r\n"
+                             "Shift+drag: fill a rectangle (right button: erase it)\r\n"
+                             "Ctrl+click: fill the area of the clicked tile (right button: "
+                             "erase it)\r\n"
                              "Anywhere: Ctrl+Z undo, Ctrl+Shift+Z or Ctrl+Y redo; in a text "
                              "field they first undo and redo its typing\r\n"
+                             "Anywhere: F2 or Ctrl+L the level overview; click a level to show "
+                             "it, drag it to move it\r\n"
                              "New File and Load File can be undone too."));
 }
 
@@ -245,6 +253,48 @@ TEST_F(KeysTest, NoReadoutWherePressesPaintNothing) {
 TEST_F(KeysTest, HoverShowsTheReadoutAsATooltip) {
     move_canvas(Qt::NoButton, 25, 20);
     EXPECT_EQ(QToolTip::text(), hover_readout(editor().level_set().level(1), 2, 2));
+}
+
+// The canvas as the screen shows it, its drawing area only.
+QImage shown_drawing_area(LevelCanvas& canvas) {
+    return canvas.grab()
+        .toImage()
+        .copy(LevelCanvas::kBorder, LevelCanvas::kBorder, kDrawingWidth, kDrawingHeight)
+        .convertToFormat(kDrawingFormat);
+}
+
+bool on_grid_line(int x, int y) {
+    return (x > 0 && x % kCellWidth == 0) || (y > 0 && y % kCellHeight == 0);
+}
+
+TEST_F(KeysTest, GShowsAndHidesTheGridOnScreenOnly) {
+    press_canvas(Qt::LeftButton, 30, 30); // a wall, so that lines cross a picture too
+    LevelCanvas& canvas = *editor().Picture1;
+    const QImage kept = canvas.image().copy();
+    ASSERT_EQ(shown_drawing_area(canvas), kept) << "the grid starts hidden";
+
+    key(Qt::Key_G);
+    const QImage with_grid = shown_drawing_area(canvas);
+    int line_pixels = 0;
+    for (int y = 0; y < kDrawingHeight; ++y) {
+        for (int x = 0; x < kDrawingWidth; ++x) {
+            const bool differs = with_grid.pixel(x, y) != kept.pixel(x, y);
+            ASSERT_EQ(differs, on_grid_line(x, y)) << "pixel " << x << ", " << y;
+            line_pixels += differs;
+        }
+    }
+    EXPECT_EQ(line_pixels, 19 * kDrawingHeight + 26 * kDrawingWidth - 19 * 26);
+    EXPECT_EQ(canvas.image(), kept) << "the kept image never holds the grid";
+
+    // A refresh and a drag keep the grid on screen over what they paint.
+    move_canvas(Qt::LeftButton, 50, 50);
+    key(Qt::Key_PageDown);
+    const QImage after_refresh = shown_drawing_area(canvas);
+    EXPECT_EQ(after_refresh.pixel(kCellWidth, 3), with_grid.pixel(kCellWidth, 3));
+    EXPECT_NE(after_refresh.pixel(kCellWidth, 3), canvas.image().pixel(kCellWidth, 3));
+
+    key(Qt::Key_G);
+    EXPECT_EQ(shown_drawing_area(canvas), canvas.image());
 }
 
 TEST_F(KeysTest, ADroppedLevelFileLoadsLikeLoadFile) {
