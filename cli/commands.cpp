@@ -1,5 +1,6 @@
 #include "commands.h"
 
+#include "arguments.h"
 #include "console_prompts.h"
 #include "diff.h"
 #include "level_file.h"
@@ -8,82 +9,19 @@
 #include "level_set.h"
 #include "lint_report.h"
 #include "numbers.h"
-#include "render.h"
 
 #include <algorithm>
 #include <array>
-#include <charconv>
 #include <exception>
-#include <initializer_list>
 #include <iomanip>
-#include <limits>
-#include <optional>
 #include <string_view>
 
 namespace nestwright::cli {
 
 namespace {
 
-constexpr const char* kProgram = "nestwright-cli";
-
-// The words after the command: options (a leading '-') and operands. Everything after "--"
-// is an operand, so that a file name may begin with '-'.
-struct Arguments {
-    std::vector<std::string> options;
-    std::vector<std::string> operands;
-};
-
-// "-3": a negative number rather than an option.
-bool is_negative_number(std::string_view arg) {
-    return arg.size() > 1 && arg.front() == '-' &&
-           std::all_of(arg.begin() + 1, arg.end(), [](char c) { return c >= '0' && c <= '9'; });
-}
-
-// With `numbers_are_operands`, a negative number is an operand, so that a level number out
-// of range is reported as such rather than as an unknown option.
-Arguments split_arguments(const std::vector<std::string>& args, bool numbers_are_operands = false) {
-    Arguments split;
-    bool options_ended = false;
-    for (std::size_t i = 1; i < args.size(); ++i) {
-        const std::string& arg = args[i];
-        if (!options_ended && arg == "--") {
-            options_ended = true;
-        } else if (!options_ended && arg.size() > 1 && arg.front() == '-' &&
-                   !(numbers_are_operands && is_negative_number(arg))) {
-            split.options.push_back(arg);
-        } else {
-            split.operands.push_back(arg);
-        }
-    }
-    return split;
-}
-
 bool is_help(std::string_view arg) {
     return arg == "--help" || arg == "-h" || arg == "help";
-}
-
-int usage_error(std::ostream& err, const std::string& problem) {
-    err << kProgram << ": " << problem << '\n'
-        << "Try '" << kProgram << " --help' for more information.\n";
-    return kExitUsage;
-}
-
-// Options allowed for a command; any other one is a usage error.
-bool check_options(const Arguments& arguments, std::initializer_list<std::string_view> allowed,
-                   std::ostream& err, const std::string& command) {
-    for (const std::string& option : arguments.options) {
-        if (std::find(allowed.begin(), allowed.end(), option) == allowed.end()) {
-            usage_error(err, "unknown option '" + option + "' for " + command);
-            return false;
-        }
-    }
-    return true;
-}
-
-std::string set_summary(const LevelSet& set) {
-    const int count = set.level_count();
-    return std::to_string(count) + (count == 1 ? " level" : " levels") + ", version " +
-           number_text(set.version_x100);
 }
 
 void print_lint(const std::string& file, const LevelSet& set, std::ostream& out) {
@@ -201,72 +139,8 @@ int run_info(const std::string& file, std::ostream& out, std::ostream& err) {
     return kExitOk;
 }
 
-// The LEVEL of render; false when the text is no whole number. A number too large for an int
-// becomes one that is out of range all the same.
-bool parse_level_number(const std::string& text, int& number) {
-    const char* first = text.data();
-    const char* last = text.data() + text.size();
-    const auto [end, error] = std::from_chars(first, last, number);
-    if (error == std::errc::result_out_of_range) {
-        number = text.front() == '-' ? 0 : std::numeric_limits<int>::max();
-        return end == last;
-    }
-    return error == std::errc() && end == last;
-}
-
-// Draws one level, or the contact sheet of all of them when `level` is empty. `level_text`
-// is LEVEL as it was given, for the message on a level out of range.
-int run_render(const std::string& file, std::optional<int> level, const std::string& level_text,
-               const std::string& out_name, std::ostream& out, std::ostream& err) {
-    ConsolePrompts prompts(err, true);
-    const ReadOutcome outcome = read_level_file(file, prompts);
-    if (!outcome.loaded) {
-        return kExitRejected;
-    }
-    const LevelSet& set = outcome.set;
-    if (level && (*level < 1 || *level > set.level_count())) {
-        err << "error: level " << level_text << " is out of range: " << file << " has "
-            << set_summary(set) << '\n';
-        return kExitRejected;
-    }
-    const std::string error =
-        level ? write_level_picture(set, *level, out_name) : write_contact_sheet(set, out_name);
-    if (!error.empty()) {
-        err << "error: cannot write " << out_name << ": " << error << '\n';
-        return kExitRejected;
-    }
-    out << out_name << ": written, ";
-    if (level) {
-        out << "level " << *level << " of " << set.level_count() << '\n';
-    } else {
-        out << "sheet of " << set_summary(set) << '\n';
-    }
-    return kExitOk;
-}
-
-int dispatch_render(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
-    const Arguments arguments = split_arguments(args, true);
-    if (!check_options(arguments, {"--sheet"}, err, "render")) {
-        return kExitUsage;
-    }
-    const std::vector<std::string>& operands = arguments.operands;
-    if (!arguments.options.empty()) {
-        if (operands.size() != 2) {
-            return usage_error(err, "render --sheet needs FILE and OUT");
-        }
-        return run_render(operands[0], std::nullopt, {}, operands[1], out, err);
-    }
-    if (operands.size() != 3) {
-        return usage_error(err, "render needs FILE, LEVEL and OUT, or FILE --sheet OUT");
-    }
-    int level = 0;
-    if (!parse_level_number(operands[1], level)) {
-        return usage_error(err, "LEVEL must be a whole number, not '" + operands[1] + "'");
-    }
-    return run_render(operands[0], level, operands[1], operands[2], out, err);
-}
-
-int dispatch(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
+int dispatch(const std::vector<std::string>& args, std::ostream& out, std::ostream& err,
+             Command render) {
     if (args.empty()) {
         return usage_error(err, "no command given");
     }
@@ -288,7 +162,7 @@ int dispatch(const std::vector<std::string>& args, std::ostream& out, std::ostre
         return run_check(arguments.operands, !arguments.options.empty(), out, err);
     }
     if (command == "render") {
-        return dispatch_render(args, out, err);
+        return render(args, out, err);
     }
     if (command == "normalize") {
         if (!check_options(arguments, {"--no-convert"}, err, command)) {
@@ -429,9 +303,10 @@ diff has an exit status of its own, given above.
 )";
 }
 
-int run_cli(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
+int run_cli(const std::vector<std::string>& args, std::ostream& out, std::ostream& err,
+            Command render) {
     try {
-        return dispatch(args, out, err);
+        return dispatch(args, out, err, render);
     } catch (const std::exception& error) {
         // Running out of memory on a huge file, for one.
         err << "error: " << error.what() << '\n';

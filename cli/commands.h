@@ -1,6 +1,8 @@
 // The commands of nestwright-cli, callable in-process.
 #pragma once
 
+#include "system.h"
+
 #include <ostream>
 #include <string>
 #include <vector>
@@ -11,9 +13,16 @@ inline constexpr int kExitOk = 0;
 inline constexpr int kExitRejected = 1; // a file was rejected or the output could not be written
 inline constexpr int kExitUsage = 2;
 
+// Carries out one command: `args` as run_cli takes them, the command's name first.
+using Command = int (*)(const std::vector<std::string>& args, std::ostream& out, std::ostream& err);
+
 // Runs the tool on its arguments (the program name not included) and returns the exit code.
 // Results go to `out`; the reader's notices, questions and rejections and all errors to `err`.
-int run_cli(const std::vector<std::string>& args, std::ostream& out, std::ostream& err);
+// `render` draws: by default in the drawing program installed with the tool, so that no
+// other command loads the drawing libraries; render_levels (render_command.h) draws
+// in-process, where those are linked in.
+int run_cli(const std::vector<std::string>& args, std::ostream& out, std::ostream& err,
+            Command render = run_drawing_program);
 
 // The text printed by --help.
 std::string help_text();

@@ -15,10 +15,12 @@ struct CliResult {
     std::string err;
 };
 
-inline CliResult run_tool(const std::vector<std::string>& args) {
+// `render` as run_cli takes it: the drawing program unless the test draws in-process.
+inline CliResult run_tool(const std::vector<std::string>& args,
+                          cli::Command render = cli::run_drawing_program) {
     std::ostringstream out;
     std::ostringstream err;
-    const int code = cli::run_cli(args, out, err);
+    const int code = cli::run_cli(args, out, err, render);
     return {code, out.str(), err.str()};
 }
 

@@ -8,6 +8,7 @@
 #include "level_set.h"
 #include "lint_report.h"
 #include "render.h"
+#include "render_command.h"
 #include "render_levels.h"
 
 #include <QByteArray>
@@ -33,7 +34,7 @@ namespace {
 using nestwright::testing::CliResult;
 
 CliResult run(const std::vector<std::string>& args) {
-    return nestwright::testing::run_tool(args);
+    return nestwright::testing::run_tool(args, cli::render_levels);
 }
 
 void write_bytes(const QString& name, const QByteArray& bytes) {

@@ -3,6 +3,7 @@
 #include "commands.h"
 #include "editor_fixture.h"
 #include "level_file.h"
+#include "render_command.h"
 #include "render_levels.h"
 
 #include <QImage>
@@ -21,7 +22,7 @@ class RenderWindowTest : public EditorFixture {
         std::ostringstream err_text;
         const int code = cli::run_cli(
             {"render", game_path(name).toStdString(), std::to_string(number), out.toStdString()},
-            out_text, err_text);
+            out_text, err_text, cli::render_levels);
         EXPECT_EQ(code, cli::kExitOk) << err_text.str();
         QImage image;
         EXPECT_TRUE(image.load(out, "PNG"));

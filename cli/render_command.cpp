@@ -1,0 +1,84 @@
+#include "render_command.h"
+
+#include "arguments.h"
+#include "commands.h"
+#include "console_prompts.h"
+#include "level_file_reader.h"
+#include "render.h"
+
+#include <charconv>
+#include <limits>
+#include <optional>
+
+namespace nestwright::cli {
+
+namespace {
+
+// The LEVEL of render; false when the text is no whole number. A number too large for an int
+// becomes one that is out of range all the same.
+bool parse_level_number(const std::string& text, int& number) {
+    const char* first = text.data();
+    const char* last = text.data() + text.size();
+    const auto [end, error] = std::from_chars(first, last, number);
+    if (error == std::errc::result_out_of_range) {
+        number = text.front() == '-' ? 0 : std::numeric_limits<int>::max();
+        return end == last;
+    }
+    return error == std::errc() && end == last;
+}
+
+// Draws one level, or the contact sheet of all of them when `level` is empty. `level_text`
+// is LEVEL as it was given, for the message on a level out of range.
+int run_render(const std::string& file, std::optional<int> level, const std::string& level_text,
+               const std::string& out_name, std::ostream& out, std::ostream& err) {
+    ConsolePrompts prompts(err, true);
+    const ReadOutcome outcome = read_level_file(file, prompts);
+    if (!outcome.loaded) {
+        return kExitRejected;
+    }
+    const LevelSet& set = outcome.set;
+    if (level && (*level < 1 || *level > set.level_count())) {
+        err << "error: level " << level_text << " is out of range: " << file << " has "
+            << set_summary(set) << '\n';
+        return kExitRejected;
+    }
+    const std::string error =
+        level ? write_level_picture(set, *level, out_name) : write_contact_sheet(set, out_name);
+    if (!error.empty()) {
+        err << "error: cannot write " << out_name << ": " << error << '\n';
+        return kExitRejected;
+    }
+    out << out_name << ": written, ";
+    if (level) {
+        out << "level " << *level << " of " << set.level_count() << '\n';
+    } else {
+        out << "sheet of " << set_summary(set) << '\n';
+    }
+    return kExitOk;
+}
+
+} // namespace
+
+int render_levels(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
+    const Arguments arguments = split_arguments(args, true);
+    if (!check_options(arguments, {"--sheet"}, err, "render")) {
+        return kExitUsage;
+    }
+    const std::vector<std::string>& operands = arguments.operands;
+    if (!arguments.options.empty()) {
+        if (operands.size() != 2) {
+            return usage_error(err, "render --sheet needs FILE and OUT");
+        }
+        return run_render(operands[0], std::nullopt, {}, operands[1], out, err);
+    }
+    if (operands.size() != 3) {
+        return usage_error(err, "render needs FILE, LEVEL and OUT, or FILE --sheet OUT");
+    }
+    int level = 0;
+    if (!parse_level_number(operands[1], level)) {
+        return usage_error(err, "LEVEL must be a whole number, not '" + operands[1] + "'");
+    }
+    return run_render(operands[0], level, operands[1], operands[2], out, err);
+}
+
+} // namespace nestwright::cli

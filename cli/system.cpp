@@ -1,0 +1,182 @@
+// The one place of the command-line tool that calls the operating system directly, because
+// the standard library can neither name the program's own executable nor start a program
+// with a list of arguments and wait for it. One branch for Windows, one for POSIX systems;
+// everything else in the tool keeps to the standard library.
+#include "system.h"
+
+#include "commands.h"
+#include "paths.h"
+
+#include <cstdio>
+#include <filesystem>
+#include <system_error>
+
+#ifdef _WIN32
+#define WIN32_LEAN_AND_MEAN
+#define NOMINMAX
+#include <windows.h>
+#else
+#include <cerrno>
+#include <spawn.h>
+#include <sys/wait.h>
+extern char** environ;
+#endif
+
+namespace nestwright::cli {
+
+namespace fs = std::filesystem;
+
+std::vector<std::string> program_arguments(int argc, char** argv) {
+    return std::vector<std::string>(argv + 1, argv + argc);
+}
+
+#ifdef _WIN32
+std::vector<std::string> program_arguments(int argc, wchar_t** argv) {
+    std::vector<std::string> args;
+    for (int i = 1; i < argc; ++i) {
+        const std::u8string name = fs::path(argv[i]).u8string();
+        args.emplace_back(name.begin(), name.end());
+    }
+    return args;
+}
+#endif
+
+namespace {
+
+// How the program ended: its exit code, or the reason it could not be started or waited for.
+struct Ending {
+    int code = 0;
+    std::string error;
+};
+
+#ifdef _WIN32
+
+fs::path own_executable() {
+    std::wstring name(MAX_PATH, L'\0');
+    for (;;) {
+        const DWORD length =
+            GetModuleFileNameW(nullptr, name.data(), static_cast<DWORD>(name.size()));
+        if (length == 0) {
+            throw std::system_error(static_cast<int>(GetLastError()), std::system_category(),
+                                    "cannot find the program's own executable");
+        }
+        if (length < name.size()) {
+            name.resize(length);
+            return name;
+        }
+        name.resize(name.size() * 2);
+    }
+}
+
+// One argument as the C runtime's parser (CommandLineToArgvW) reads it back: in quotes when it
+// holds a blank or a quote or is empty, with a quote and the backslashes before a quote (or
+// before the closing quote) escaped by a backslash each.
+std::wstring quoted_argument(const std::wstring& arg) {
+    if (!arg.empty() && arg.find_first_of(L" \t\n\v\"") == std::wstring::npos) {
+        return arg;
+    }
+    std::wstring quoted = L"\"";
+    std::size_t backslashes = 0;
+    for (const wchar_t c : arg) {
+        if (c == L'\\') {
+            ++backslashes;
+            continue;
+        }
+        quoted.append(c == L'"' ? 2 * backslashes + 1 : backslashes, L'\\');
+        quoted.push_back(c);
+        backslashes = 0;
+    }
+    quoted.append(2 * backslashes, L'\\');
+    quoted.push_back(L'"');
+    return quoted;
+}
+
+Ending run_and_wait(const fs::path& program, const std::vector<std::string>& args) {
+    std::wstring command_line = quoted_argument(program.wstring());
+    for (const std::string& arg : args) {
+        command_line += L' ';
+        command_line += quoted_argument(utf8_path(arg).wstring());
+    }
+    // The child writes to this process's own standard handles.
+    STARTUPINFOW startup{};
+    startup.cb = sizeof startup;
+    startup.dwFlags = STARTF_USESTDHANDLES;
+    startup.hStdInput = GetStdHandle(STD_INPUT_HANDLE);
+    startup.hStdOutput = GetStdHandle(STD_OUTPUT_HANDLE);
+    startup.hStdError = GetStdHandle(STD_ERROR_HANDLE);
+    PROCESS_INFORMATION process{};
+    if (!CreateProcessW(program.c_str(), command_line.data(), nullptr, nullptr, TRUE, 0, nullptr,
+                        nullptr, &startup, &process)) {
+        return {kExitRejected, std::system_category().message(static_cast<int>(GetLastError()))};
+    }
+    CloseHandle(process.hThread);
+    WaitForSingleObject(process.hProcess, INFINITE);
+    DWORD code = 0;
+    const bool known = GetExitCodeProcess(process.hProcess, &code);
+    CloseHandle(process.hProcess);
+    if (!known) {
+        return {kExitRejected, "its exit code is unknown"};
+    }
+    return {static_cast<int>(code), {}};
+}
+
+#else
+
+fs::path own_executable() {
+    // Linux names it here; other POSIX systems would need a call of their own.
+    return fs::read_symlink("/proc/self/exe");
+}
+
+Ending run_and_wait(const fs::path& program, const std::vector<std::string>& args) {
+    std::vector<char*> argv;
+    std::string program_name = program.string();
+    argv.push_back(program_name.data());
+    std::vector<std::string> copies = args; // posix_spawn takes writable strings
+    for (std::string& arg : copies) {
+        argv.push_back(arg.data());
+    }
+    argv.push_back(nullptr);
+    pid_t child = 0;
+    if (const int error =
+            posix_spawn(&child, program_name.c_str(), nullptr, nullptr, argv.data(), environ)) {
+        return {kExitRejected, std::generic_category().message(error)};
+    }
+    int status = 0;
+    while (waitpid(child, &status, 0) < 0) {
+        if (errno != EINTR) {
+            return {kExitRejected, std::generic_category().message(errno)};
+        }
+    }
+    if (WIFSIGNALED(status)) {
+        return {kExitRejected, "it was ended by signal " + std::to_string(WTERMSIG(status))};
+    }
+    return {WEXITSTATUS(status), {}};
+}
+
+#endif
+
+} // namespace
+
+int run_drawing_program(const std::vector<std::string>& args, std::ostream& out,
+                        std::ostream& err) {
+    out.flush();
+    err.flush();
+    std::fflush(nullptr);
+    fs::path program;
+    try {
+        program = (own_executable().parent_path() / utf8_path(NESTWRIGHT_DRAWING_PROGRAM))
+                      .lexically_normal();
+    } catch (const std::exception& error) {
+        err << "error: cannot find the drawing program: " << error.what() << '\n';
+        return kExitRejected;
+    }
+    const Ending ending = run_and_wait(program, args);
+    if (!ending.error.empty()) {
+        const std::u8string name = program.u8string();
+        err << "error: cannot run the drawing program " << std::string(name.begin(), name.end())
+            << ": " << ending.error << '\n';
+    }
+    return ending.code;
+}
+
+} // namespace nestwright::cli
