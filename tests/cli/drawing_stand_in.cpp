@@ -1,0 +1,18 @@
+// Stands in for nestwright-cli-render in the test of how nestwright-cli starts its drawing
+// program: prints each argument it was given on a line of its own, as UTF-8, one line to
+// standard error, and exits with 3.
+#include "system.h"
+
+#include <iostream>
+
+#ifdef _WIN32
+int wmain(int argc, wchar_t** argv) {
+#else
+int main(int argc, char** argv) {
+#endif
+    for (const std::string& arg : nestwright::cli::program_arguments(argc, argv)) {
+        std::cout << "argument: [" << arg << "]\n";
+    }
+    std::cerr << "drawing stand-in ends\n";
+    return 3;
+}
