@@ -377,6 +377,24 @@ TEST_F(CliTest, NormalizeReportsAnOutputThatCannotBeWritten) {
     EXPECT_EQ(folder_entries(), std::set<std::string>{"in.txt"});
 }
 
+// ---- render ----
+
+// Drawing is done by the tool's drawing program, installed beside it; this test program has
+// none beside it.
+TEST_F(CliTest, RenderWithoutItsDrawingProgramSaysSoAndWritesNothing) {
+    write_bytes("in.txt", crlf_lines({"[levels]", "NumberPresent=1", "[1]"}));
+
+    const CliResult result = run({"render", "in.txt", "1", "out.png"});
+
+    EXPECT_EQ(result.code, cli::kExitRejected);
+    EXPECT_EQ(result.out, "");
+    const std::string prefix = "error: cannot run the drawing program ";
+    EXPECT_EQ(result.err.substr(0, prefix.size()), prefix);
+    EXPECT_NE(result.err.find("nestwright-cli-render"), std::string::npos) << result.err;
+    EXPECT_EQ(result.err.find('\n'), result.err.size() - 1) << result.err;
+    EXPECT_EQ(folder_entries(), std::set<std::string>{"in.txt"});
+}
+
 // ---- info ----
 
 TEST_F(CliTest, InfoPrintsTheSetAndOneRowPerLevel) {

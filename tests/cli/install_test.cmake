@@ -1,7 +1,9 @@
 # Installs the build into a fresh prefix and checks that a Linux desktop finds the editor
 # there: both programs, the desktop entry that starts the editor and names its icon, and the
-# icon itself as a 32 x 32 PNG.
-# Run as: cmake -D BUILD_DIR=... -D PREFIX=... -D EXE_SUFFIX=... -P install_test.cmake
+# icon itself as a 32 x 32 PNG; and that the installed nestwright-cli finds its drawing
+# program, out of the user's PATH, and draws with it.
+# Run as: cmake -D BUILD_DIR=... -D PREFIX=... -D EXE_SUFFIX=... -D SAMPLE=level-file
+#         -P install_test.cmake
 
 file(REMOVE_RECURSE "${PREFIX}")
 execute_process(COMMAND "${CMAKE_COMMAND}" --install "${BUILD_DIR}" --prefix "${PREFIX}"
@@ -12,8 +14,9 @@ endif()
 
 set(desktop "${PREFIX}/share/applications/nestwright.desktop")
 set(icon "${PREFIX}/share/icons/hicolor/32x32/apps/nestwright.png")
-foreach(path "${PREFIX}/bin/nestwright${EXE_SUFFIX}" "${PREFIX}/bin/nestwright-cli${EXE_SUFFIX}"
-             "${desktop}" "${icon}")
+set(cli "${PREFIX}/bin/nestwright-cli${EXE_SUFFIX}")
+foreach(path "${PREFIX}/bin/nestwright${EXE_SUFFIX}" "${cli}"
+             "${PREFIX}/libexec/nestwright/nestwright-cli-render${EXE_SUFFIX}" "${desktop}" "${icon}")
     if(NOT EXISTS "${path}")
         message(FATAL_ERROR "not installed: ${path}")
     endif()
@@ -33,6 +36,24 @@ string(SUBSTRING "${header}" 0 16 signature)
 string(SUBSTRING "${header}" 32 16 size)
 if(NOT signature STREQUAL "89504e470d0a1a0a" OR NOT size STREQUAL "0000002000000020")
     message(FATAL_ERROR "${icon} is not a 32 x 32 PNG picture (${header})")
+endif()
+
+file(GLOB programs RELATIVE "${PREFIX}/bin" "${PREFIX}/bin/*")
+list(SORT programs)
+if(NOT programs STREQUAL "nestwright${EXE_SUFFIX};nestwright-cli${EXE_SUFFIX}")
+    message(FATAL_ERROR "the programs in ${PREFIX}/bin are ${programs}, not the two commands")
+endif()
+
+set(picture "${PREFIX}/level.png")
+execute_process(COMMAND "${cli}" render "${SAMPLE}" 1 "${picture}" RESULT_VARIABLE result
+                OUTPUT_VARIABLE output ERROR_VARIABLE errors)
+if(NOT result EQUAL 0 OR NOT output STREQUAL "${picture}: written, level 1 of 2\n"
+   OR NOT errors STREQUAL "")
+    message(FATAL_ERROR "the installed nestwright-cli render exits with ${result}:\n${output}${errors}")
+endif()
+file(READ "${picture}" header LIMIT 8 HEX)
+if(NOT header STREQUAL "89504e470d0a1a0a")
+    message(FATAL_ERROR "${picture} is no PNG picture (${header})")
 endif()
 
 file(REMOVE_RECURSE "${PREFIX}")

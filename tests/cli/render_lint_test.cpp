@@ -15,6 +15,7 @@
 #include <QDir>
 #include <QFile>
 #include <QImage>
+#include <QProcess>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -130,6 +131,44 @@ TEST_F(RenderTest, ReadsALineFeedFileAsCheckDoes) {
               "question: This file contains no carriage returns. It is a level file, isn't it?\n");
     EXPECT_TRUE(read_png("out.png") == canvas_of(busy_level()));
     EXPECT_EQ(folder_entries(), (QStringList{"lf.txt", "out.png"}));
+}
+
+// nestwright-cli, run as a user runs it, hands render to its drawing program: the same
+// lines, exit codes and pictures as render drawn in-process.
+TEST_F(RenderTest, TheToolDrawsThroughItsDrawingProgram) {
+    write_set("set.txt", three_levels());
+    std::string text = level_file_text(three_levels());
+    std::erase(text, '\r');
+    write_bytes("lf.txt", QByteArray::fromStdString(text));
+    const QString out = QStringLiteral("out.png");
+
+    for (const std::vector<std::string>& args :
+         std::vector<std::vector<std::string>>{{"render", "set.txt", "2", "out.png"},
+                                               {"render", "lf.txt", "3", "out.png"},
+                                               {"render", "set.txt", "--sheet", "out.png"},
+                                               {"render", "set.txt", "4", "out.png"},
+                                               {"render", "set.txt", "two", "out.png"},
+                                               {"render", "missing.txt", "1", "out.png"}}) {
+        SCOPED_TRACE(args[1] + " " + args[2]);
+        QStringList arguments;
+        for (const std::string& arg : args) {
+            arguments << QString::fromStdString(arg);
+        }
+        QProcess tool;
+        tool.start(QStringLiteral(NESTWRIGHT_CLI_PROGRAM), arguments);
+        ASSERT_TRUE(tool.waitForFinished(60000));
+        ASSERT_EQ(tool.exitStatus(), QProcess::NormalExit);
+        const QByteArray tool_picture = read_bytes(out);
+        QFile::remove(out);
+
+        const CliResult in_process = run(args);
+
+        EXPECT_EQ(tool.exitCode(), in_process.code);
+        EXPECT_EQ(tool.readAllStandardOutput().toStdString(), in_process.out);
+        EXPECT_EQ(tool.readAllStandardError().toStdString(), in_process.err);
+        EXPECT_EQ(tool_picture, read_bytes(out));
+        QFile::remove(out);
+    }
 }
 
 TEST_F(RenderTest, SheetShowsEveryLevelInOrderWithItsNumber) {

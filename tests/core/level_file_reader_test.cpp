@@ -553,6 +553,28 @@ INSTANTIATE_TEST_SUITE_P(Answers, LfFileInFolder,
 
 // --- Round trips ----------------------------------------------------------------------------
 
+// Names reach the system as UTF-8 on Linux and as UTF-16 on Windows, where only the wide calls
+// keep letters beyond the local code page; a second save replaces the first file.
+TEST_F(ReadingFiles, NamesBeyondAsciiAreWrittenReplacedAndReadBack) {
+    const std::string name = "niveaux \xc3\xa9 \xce\xa9 \xe9\xb8\xa1.txt"; // é, Ω and 鸡
+    std::mt19937 rng(5);
+    ASSERT_TRUE(write_level_file(name, random_set(rng, 3)).ok);
+    const LevelSet set = random_set(rng, 2);
+    const WriteResult again = write_level_file(name, set);
+    ASSERT_TRUE(again.ok) << again.error;
+
+    std::vector<std::string> names;
+    for (const auto& entry : fs::directory_iterator(".")) {
+        const std::u8string utf8 = entry.path().filename().u8string();
+        names.emplace_back(utf8.begin(), utf8.end());
+    }
+    EXPECT_EQ(names, std::vector<std::string>{name});
+    ScriptedPrompts prompts;
+    const ReadOutcome outcome = read_level_file(name, prompts);
+    ASSERT_TRUE(outcome.loaded) << outcome.reason;
+    EXPECT_EQ(first_difference(as_read_back(set), outcome.set), "");
+}
+
 class RoundTripOfSize : public InTempFolder, public ::testing::WithParamInterface<int> {};
 
 TEST_P(RoundTripOfSize, WrittenSetsReadBackEqual) {

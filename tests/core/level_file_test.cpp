@@ -331,6 +331,33 @@ TEST_F(Writers, OtherFilesBesideTheTargetStayUntouched) {
     }
 }
 
+// While another handle reads the target, POSIX systems replace it all the same; Windows may
+// refuse to replace a file that is open. Either way the target holds the old bytes or the new
+// ones, whole, and no temporary file is left.
+TEST_F(Writers, ASaveWhileTheTargetIsOpenReplacesItOrLeavesItWhole) {
+    const std::string old_bytes = level_file_text(sample_set(2));
+    write_file_bytes("levels.txt", old_bytes);
+    std::ifstream reader("levels.txt", std::ios::binary);
+    ASSERT_TRUE(reader);
+    const LevelSet set = sample_set(4);
+
+    const WriteResult result = write_level_file("levels.txt", set);
+    reader.close();
+
+#ifdef _WIN32
+    if (!result.ok) {
+        EXPECT_FALSE(result.error.empty());
+        EXPECT_EQ(read_file_bytes("levels.txt"), old_bytes);
+    }
+#else
+    EXPECT_TRUE(result.ok) << result.error;
+#endif
+    if (result.ok) {
+        EXPECT_EQ(read_file_bytes("levels.txt"), level_file_text(set));
+    }
+    EXPECT_EQ(folder_listing(), std::set<std::string>{"levels.txt"});
+}
+
 // A write that cannot be done reports the system's reason and leaves every file as it was.
 class FailingWrites : public Writers {
   protected:
@@ -367,6 +394,10 @@ TEST_F(FailingWrites, OverAFolder) {
 }
 
 TEST_F(FailingWrites, InAReadOnlyFolderTheOldFileStays) {
+#ifdef _WIN32
+    GTEST_SKIP() << "Windows has no write permission on folders: the read-only attribute of a "
+                    "folder does not stop files being made in it";
+#endif
     const std::string old_bytes = level_file_text(sample_set(2));
     fs::create_directory("locked");
     write_file_bytes("locked/levels.txt", old_bytes);
