@@ -169,6 +169,9 @@ def table_rows(figures):
     rows.append(["For scale: start-up of a window with one label", time_text(label_window),
                  time_text(bare_window), "n/a" if label_ratio is None else f"{label_ratio:.2f}",
                  "not judged", ""])
+    rows.append(ratio_row("`nestwright-cli check`, 8-level file, whole process",
+                          figures.counter("check_command", "check_seconds"),
+                          figures.counter("check_command", "print_line_seconds"), 2))
     rows.append(memory_row(figures))
     return rows
 

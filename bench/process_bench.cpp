@@ -1,5 +1,6 @@
 // Whole programs: the editor's start-up and its memory with a level set loaded, against a
-// bare Qt program that shows one empty window. Every program runs offscreen.
+// bare Qt program that shows one empty window, and a command of nestwright-cli against a
+// program that prints one line. Every program runs offscreen.
 #include "editor_session.h"
 #include "level_file.h"
 #include "sample_levels.h"
@@ -18,6 +19,7 @@ namespace {
 
 constexpr int kGameFolderSize = 100;
 const QString kLoadedFile = QStringLiteral("level00.txt"); // the 1000-level set
+const QString kCheckedFile = QStringLiteral("eight-levels.txt");
 
 // A start folder with hatchrun.txt and a game folder of 100 "*.txt" files, half of them
 // level files; level00.txt holds 1000 levels.
@@ -35,6 +37,7 @@ class Folders {
         std::filesystem::create_directories(m_start);
         std::filesystem::create_directories(game);
         write_game_folder_file(m_start, game);
+        write_bytes(m_start / kCheckedFile.toStdString(), level_file_text(sample_set(8)));
         const std::string small_set = level_file_text(sample_set(3));
         write_bytes(game / "level00.txt", level_file_text(sample_set(1000)));
         for (int k = 0; k < kGameFolderSize / 2; ++k) {
@@ -110,6 +113,41 @@ void start_programs_bench(benchmark::State& state) {
     }
 }
 
+// nestwright-cli check of an 8-level file and a program that prints one line, one after the
+// other in each iteration, the order changing from one iteration to the next.
+void check_command_bench(benchmark::State& state) {
+    Folders::get();
+    struct Program {
+        QString path;
+        QStringList arguments;
+        const char* counter;
+        double seconds = 0.0;
+    };
+    Program programs[] = {
+        {QStringLiteral(NESTWRIGHT_CLI_PROGRAM),
+         {QStringLiteral("check"), kCheckedFile},
+         "check_seconds"},
+        {QStringLiteral(NESTWRIGHT_PRINT_LINE_PROGRAM), {}, "print_line_seconds"}};
+    bool check_first = true;
+    for (auto _ : state) {
+        check_first = !check_first;
+        for (const int which : {check_first ? 0 : 1, check_first ? 1 : 0}) {
+            Program& program = programs[which];
+            const auto start = std::chrono::steady_clock::now();
+            if (!run_program(program.path, program.arguments, false).ok) {
+                state.SkipWithError("a program did not end with exit code 0");
+                return;
+            }
+            program.seconds +=
+                std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        }
+    }
+    for (const Program& program : programs) {
+        state.counters[program.counter] =
+            benchmark::Counter(program.seconds, benchmark::Counter::kAvgIterations);
+    }
+}
+
 void measure_memory(benchmark::State& state, const QString& program, const QStringList& arguments) {
     Folders::get();
     long long peak = 0;
@@ -140,6 +178,7 @@ BENCHMARK(start_programs_bench)
     ->Name("start_programs")
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime();
+BENCHMARK(check_command_bench)->Name("check_command")->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(editor_memory_bench)
     ->Name("memory_editor_loaded")
     ->Iterations(1)
