@@ -9,10 +9,11 @@
 #include <QProcess>
 #include <QProcessEnvironment>
 #include <algorithm>
-#include <array>
 #include <benchmark/benchmark.h>
 #include <chrono>
 #include <memory>
+#include <numeric>
+#include <vector>
 
 namespace nestwright::bench {
 namespace {
@@ -78,61 +79,26 @@ Run run_program(const QString& program, const QStringList& arguments, bool repor
     return run;
 }
 
-// The editor, the bare window and, for scale, a window with one label, all started within
-// each iteration in an order that changes from one iteration to the next, so that all three
-// see the same moments of a shared machine: start-up times drift by a tenth within seconds,
-// more than separate benchmarks could cancel out.
-void start_programs_bench(benchmark::State& state) {
-    Folders::get();
-    struct Program {
-        QString path;
-        const char* counter;
-        double seconds = 0.0;
-    };
-    Program programs[] = {
-        {QStringLiteral(NESTWRIGHT_EDITOR_PROGRAM), "editor_seconds"},
-        {QStringLiteral(NESTWRIGHT_BARE_WINDOW_PROGRAM), "bare_window_seconds"},
-        {QStringLiteral(NESTWRIGHT_LABEL_WINDOW_PROGRAM), "label_window_seconds"}};
-    std::array<int, 3> order = {0, 1, 2};
-    for (auto _ : state) {
-        std::next_permutation(order.begin(), order.end()); // all six orders in turn
-        for (const int which : order) {
-            Program& program = programs[which];
-            const auto start = std::chrono::steady_clock::now();
-            if (!run_program(program.path, {}, false).ok) {
-                state.SkipWithError("a program did not show its window and end");
-                return;
-            }
-            program.seconds +=
-                std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-        }
-    }
-    for (const Program& program : programs) {
-        state.counters[program.counter] =
-            benchmark::Counter(program.seconds, benchmark::Counter::kAvgIterations);
-    }
-}
+// A program timed as a whole process, and the counter its average time goes to.
+struct TimedProgram {
+    QString path;
+    QStringList arguments;
+    const char* counter;
+    double seconds = 0.0;
+};
 
-// nestwright-cli check of an 8-level file and a program that prints one line, one after the
-// other in each iteration, the order changing from one iteration to the next.
-void check_command_bench(benchmark::State& state) {
+// Starts every program once in each iteration, in an order that changes from one iteration
+// to the next (all orders in turn), so that all of them see the same moments of a shared
+// machine: start-up times drift by a tenth within seconds, more than separate benchmarks
+// could cancel out.
+void time_programs(benchmark::State& state, std::vector<TimedProgram> programs) {
     Folders::get();
-    struct Program {
-        QString path;
-        QStringList arguments;
-        const char* counter;
-        double seconds = 0.0;
-    };
-    Program programs[] = {
-        {QStringLiteral(NESTWRIGHT_CLI_PROGRAM),
-         {QStringLiteral("check"), kCheckedFile},
-         "check_seconds"},
-        {QStringLiteral(NESTWRIGHT_PRINT_LINE_PROGRAM), {}, "print_line_seconds"}};
-    bool check_first = true;
+    std::vector<std::size_t> order(programs.size());
+    std::iota(order.begin(), order.end(), 0);
     for (auto _ : state) {
-        check_first = !check_first;
-        for (const int which : {check_first ? 0 : 1, check_first ? 1 : 0}) {
-            Program& program = programs[which];
+        std::next_permutation(order.begin(), order.end());
+        for (const std::size_t which : order) {
+            TimedProgram& program = programs[which];
             const auto start = std::chrono::steady_clock::now();
             if (!run_program(program.path, program.arguments, false).ok) {
                 state.SkipWithError("a program did not end with exit code 0");
@@ -142,10 +108,27 @@ void check_command_bench(benchmark::State& state) {
                 std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
         }
     }
-    for (const Program& program : programs) {
+    for (const TimedProgram& program : programs) {
         state.counters[program.counter] =
             benchmark::Counter(program.seconds, benchmark::Counter::kAvgIterations);
     }
+}
+
+// The editor, the bare window and, for scale, a window with one label, each shown and ended.
+void start_programs_bench(benchmark::State& state) {
+    time_programs(state,
+                  {{QStringLiteral(NESTWRIGHT_EDITOR_PROGRAM), {}, "editor_seconds"},
+                   {QStringLiteral(NESTWRIGHT_BARE_WINDOW_PROGRAM), {}, "bare_window_seconds"},
+                   {QStringLiteral(NESTWRIGHT_LABEL_WINDOW_PROGRAM), {}, "label_window_seconds"}});
+}
+
+// nestwright-cli check of an 8-level file, and a program that prints one line.
+void check_command_bench(benchmark::State& state) {
+    time_programs(state,
+                  {{QStringLiteral(NESTWRIGHT_CLI_PROGRAM),
+                    {QStringLiteral("check"), kCheckedFile},
+                    "check_seconds"},
+                   {QStringLiteral(NESTWRIGHT_PRINT_LINE_PROGRAM), {}, "print_line_seconds"}});
 }
 
 void measure_memory(benchmark::State& state, const QString& program, const QStringList& arguments) {
