@@ -24,6 +24,12 @@
 extern char** environ;
 #endif
 
+// The place of the drawing program relative to the folder of nestwright-cli, the same in the
+// build folder and in an installed tree; cli/CMakeLists.txt sets it.
+#ifndef NESTWRIGHT_DRAWING_PROGRAM
+#define NESTWRIGHT_DRAWING_PROGRAM "nestwright-cli-render"
+#endif
+
 namespace nestwright::cli {
 
 namespace fs = std::filesystem;

@@ -16,19 +16,13 @@ std::vector<std::string> program_arguments(int argc, char** argv);
 std::vector<std::string> program_arguments(int argc, wchar_t** argv);
 #endif
 
-// The relative place of the drawing program, from the folder of nestwright-cli; the same in
-// the build folder and in an installed tree.
-#ifndef NESTWRIGHT_DRAWING_PROGRAM
-#define NESTWRIGHT_DRAWING_PROGRAM "nestwright-cli-render"
-#endif
-
 // Carries out `render` (`args` as run_cli takes them) in nestwright-cli-render, the drawing
-// program of the tool, found at NESTWRIGHT_DRAWING_PROGRAM beside this program's own
-// executable. Drawing needs the Qt libraries, whose loading alone takes several times longer
-// than any other command runs, so they live in that program and nestwright-cli never loads
-// them. The drawing program writes to this process's standard output and error (`out` and
-// `err` are flushed first, so that whatever they hold comes first); its exit code is
-// returned. A drawing program that cannot be started, or that is ended by a signal, is
+// program of the tool, found where the build and the install put it, relative to this
+// program's own executable. Drawing needs the Qt libraries, whose loading alone takes several
+// times longer than any other command runs, so they live in that program and nestwright-cli
+// never loads them. The drawing program writes to this process's standard output and error
+// (`out` and `err` are flushed first, so that whatever they hold comes first); its exit code
+// is returned. A drawing program that cannot be started, or that is ended by a signal, is
 // reported to `err` as "error: cannot run the drawing program PATH: REASON", exit code 1.
 int run_drawing_program(const std::vector<std::string>& args, std::ostream& out, std::ostream& err);
 
