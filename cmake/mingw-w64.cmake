@@ -26,10 +26,11 @@ set(CMAKE_EXE_LINKER_FLAGS_INIT "-static")
 
 find_program(NESTWRIGHT_WINE wine64 PATHS /usr/lib/wine NO_CMAKE_FIND_ROOT_PATH)
 if(NESTWRIGHT_WINE AND NOT CMAKE_CROSSCOMPILING_EMULATOR)
-    # WINEDLLOVERRIDES leaves out the .NET and browser runtimes, whose installers would ask.
+    # WINEDLLOVERRIDES leaves out the .NET and browser runtimes, whose installers would ask,
+    # and the menu builder, which would put wine's entries into the desktop's menus.
     set(NESTWRIGHT_WINEPREFIX "${CMAKE_BINARY_DIR}/wine-prefix" CACHE PATH
         "The wine prefix the tests run in")
     set(CMAKE_CROSSCOMPILING_EMULATOR
         env -u DISPLAY -u WAYLAND_DISPLAY "WINEPREFIX=${NESTWRIGHT_WINEPREFIX}" WINEARCH=win64 WINEDEBUG=-all
-            "WINEDLLOVERRIDES=mscoree,mshtml=" ${NESTWRIGHT_WINE})
+            "WINEDLLOVERRIDES=mscoree,mshtml,winemenubuilder.exe=d" ${NESTWRIGHT_WINE})
 endif()
