@@ -339,7 +339,10 @@ TEST_F(CliTest, NormalizeSaysWhenTheOutputIsNoFile) {
     std::vector<Case> cases{{"box", "It is a folder, not a file"},
                             {"box/", "It is a folder, not a file"},
                             {"box/.", "It is a folder, not a file"}};
-#ifndef _WIN32
+#ifdef _WIN32
+    // The null device, reached by this name in every folder: refused in the system's words.
+    cases.push_back({"NUL", ""});
+#else
     // As root, a copy of /dev/null, which was replaced by a plain file before.
     if (::mknod("null", S_IFCHR | 0666, makedev(1, 3)) == 0) {
         cases.push_back({"null", "It is a device, not a file"});
@@ -352,7 +355,13 @@ TEST_F(CliTest, NormalizeSaysWhenTheOutputIsNoFile) {
         const CliResult result = run({"normalize", "in.txt", c.out});
         EXPECT_EQ(result.code, cli::kExitRejected) << c.out;
         EXPECT_EQ(result.out, "");
-        EXPECT_EQ(result.err, "error: cannot write " + c.out + ": " + c.reason + "\n");
+        const std::string prefix = "error: cannot write " + c.out + ": ";
+        if (c.reason.empty()) {
+            EXPECT_EQ(result.err.substr(0, prefix.size()), prefix) << result.err;
+            EXPECT_GT(result.err.size(), prefix.size() + 1) << result.err;
+        } else {
+            EXPECT_EQ(result.err, prefix + c.reason + "\n");
+        }
     }
     EXPECT_EQ(folder_entries(), before);
     EXPECT_EQ(read_bytes("box/inside.txt"), "inside");

@@ -393,6 +393,24 @@ TEST_F(FailingWrites, OverAFolder) {
     EXPECT_TRUE(folder_listing("temp.txt").empty());
 }
 
+// Marked read-only by its owner: permission bits without write on POSIX systems, the
+// read-only attribute on Windows. Refused whoever saves, root too.
+TEST_F(FailingWrites, OntoAReadOnlyFile) {
+    const std::string old_bytes = level_file_text(sample_set(2));
+    write_file_bytes("levels.txt", old_bytes);
+    fs::permissions("levels.txt",
+                    fs::perms::owner_write | fs::perms::group_write | fs::perms::others_write,
+                    fs::perm_options::remove);
+
+    const WriteResult result = write_level_file("levels.txt", sample_set(5));
+
+    fs::permissions("levels.txt", fs::perms::owner_write, fs::perm_options::add);
+    EXPECT_FALSE(result.ok);
+    EXPECT_EQ(result.error, std::make_error_code(std::errc::permission_denied).message());
+    EXPECT_EQ(read_file_bytes("levels.txt"), old_bytes);
+    EXPECT_EQ(folder_listing(), std::set<std::string>{"levels.txt"});
+}
+
 TEST_F(FailingWrites, InAReadOnlyFolderTheOldFileStays) {
 #ifdef _WIN32
     GTEST_SKIP() << "Windows has no write permission on folders: the read-only attribute of a "
@@ -521,7 +539,7 @@ struct NoFileCase {
     const char* name;
     std::function<std::string()> make; // makes "target"; gives why it cannot, or nothing
     std::string saved_as;
-    std::string reason;
+    std::string reason; // empty: any reason the system gives
 };
 
 void PrintTo(const NoFileCase& c, std::ostream* out) {
@@ -541,7 +559,11 @@ TEST_P(RefusedTargets, AreLeftAsTheyWere) {
     const WriteResult result = write_level_file(c.saved_as, sample_set());
 
     EXPECT_FALSE(result.ok);
-    EXPECT_EQ(result.error, c.reason);
+    if (c.reason.empty()) {
+        EXPECT_FALSE(result.error.empty()); // the system's own words, which differ between systems
+    } else {
+        EXPECT_EQ(result.error, c.reason);
+    }
     EXPECT_EQ(entry_at("target"), kind_before);
     EXPECT_EQ(folder_listing(), before) << "no temporary file stays";
 }
@@ -568,7 +590,15 @@ std::vector<NoFileCase> refused_targets() {
          },
          "target", std::make_error_code(std::errc::too_many_symbolic_link_levels).message()},
     };
-#ifndef _WIN32
+#ifdef _WIN32
+    // The null device of Windows is reached by a name in every folder; no save may write it.
+    cases.push_back({"device_NUL", [] { return std::string(); }, "NUL", ""});
+    const std::string no_special_files =
+        "Windows has no named pipes, sockets or device nodes among the files of a folder";
+    for (const char* name : {"fifo", "link_to_a_fifo", "socket", "device_like_dev_null"}) {
+        cases.push_back({name, [no_special_files] { return no_special_files; }, "target", ""});
+    }
+#else
     cases.push_back(
         {"fifo",
          [] { return ::mkfifo("target", 0644) == 0 ? std::string() : "mkfifo: " + errno_text(); },
@@ -680,7 +710,14 @@ TEST_F(Writers, NamesUpToTheSystemsLimitSave) {
     EXPECT_EQ(folder_listing(), (std::set<std::string>{longest}));
 
     const WriteResult too_long = write_level_file("n" + longest, set);
+    EXPECT_FALSE(too_long.ok);
+#ifdef _WIN32
+    // Windows refuses the name in words of its own ("The filename, directory name, or volume
+    // label syntax is incorrect."; wine says "File not found").
+    EXPECT_FALSE(too_long.error.empty());
+#else
     EXPECT_EQ(too_long.error, std::make_error_code(std::errc::filename_too_long).message());
+#endif
     EXPECT_EQ(folder_listing(), (std::set<std::string>{longest}));
 
     const WriteResult with_nul = write_level_file(longest + std::string(1, '\0') + "x", set);
@@ -695,7 +732,22 @@ TEST_F(Writers, NamesUpToTheSystemsLimitSave) {
     }
 }
 
-#ifndef _WIN32
+#ifdef _WIN32
+// Windows keeps who may do what to a file in its access list, not in permission bits and an
+// owner and group as numbers: a replacing file gets the folder's inherited access list. Its
+// read-only attribute is kept by refusing the save (FailingWrites.OntoAReadOnlyFile).
+constexpr const char* kNoPermissionBits =
+    "Windows has no permission bits, owner or group numbers on files: their access is an "
+    "access list, and a replacing file takes the one its folder hands down";
+
+TEST_F(Writers, TheNewFileKeepsTheOldOnesPermissionBits) {
+    GTEST_SKIP() << kNoPermissionBits;
+}
+
+TEST_F(Writers, TheNewFileKeepsTheOldOnesOwnerAndGroup) {
+    GTEST_SKIP() << kNoPermissionBits;
+}
+#else
 mode_t file_mode_mask() {
     const mode_t mask = ::umask(022);
     ::umask(mask);
