@@ -153,8 +153,8 @@ INSTANTIATE_TEST_SUITE_P(
 // Files that once crashed or hung check: each is rejected with its reason, quickly.
 struct HostileCheckCase {
     const char* name;
-    // Makes "bad.txt"; returns false to skip the case where the file system cannot.
-    std::function<bool()> make;
+    // Makes "bad.txt"; returns why the case is skipped where the system cannot, or nothing.
+    std::function<std::string()> make;
     std::string reason;
 };
 void PrintTo(const HostileCheckCase& c, std::ostream* os) {
@@ -164,13 +164,31 @@ void PrintTo(const HostileCheckCase& c, std::ostream* os) {
 // The pipe of the running case, watched so that a check waiting in open() cannot hang.
 std::unique_ptr<hostile::UnwrittenFifo> g_fifo;
 
+std::string link_to_dev_zero() {
+#ifdef _WIN32
+    return hostile::kNoDevZero;
+#else
+    fs::create_symlink("/dev/zero", "bad.txt");
+    return {};
+#endif
+}
+
+std::string unwritten_fifo() {
+#ifdef _WIN32
+    return hostile::kNoFifoInFolders;
+#else
+    g_fifo = std::make_unique<hostile::UnwrittenFifo>("bad.txt");
+    return g_fifo->made() ? std::string() : "mkfifo failed";
+#endif
+}
+
 class HostileCheckTest : public InTemporaryFolder,
                          public ::testing::TestWithParam<HostileCheckCase> {};
 
 TEST_P(HostileCheckTest, PrintsTheReasonItIsRejected) {
     const HostileCheckCase& c = GetParam();
-    if (!c.make()) {
-        GTEST_SKIP() << "this file system holds no sparse files";
+    if (const std::string why = c.make(); !why.empty()) {
+        GTEST_SKIP() << why;
     }
     const CliResult result = run({"check", "bad.txt"});
     if (g_fifo) {
@@ -185,24 +203,31 @@ TEST_P(HostileCheckTest, PrintsTheReasonItIsRejected) {
 
 INSTANTIATE_TEST_SUITE_P(
     Files, HostileCheckTest,
-    ::testing::Values(
-        HostileCheckCase{
-            "sparse_64_GiB_after_the_first_line",
-            [] { return hostile::make_sparse_file("bad.txt", "[levels]\r\n", hostile::k64GiB); },
-            "line 2: a line is longer than 1048576 bytes"},
-        HostileCheckCase{"link_to_dev_zero",
-                         [] {
-                             fs::create_symlink("/dev/zero", "bad.txt");
-                             return true;
-                         },
-                         "cannot open the file: it is a device, not a regular file"},
-        HostileCheckCase{"fifo",
-                         [] {
-                             g_fifo = std::make_unique<hostile::UnwrittenFifo>("bad.txt");
-                             return g_fifo->made();
-                         },
-                         "cannot open the file: it is a named pipe (FIFO), not a regular file"}),
+    ::testing::Values(HostileCheckCase{"sparse_64_GiB_after_the_first_line",
+                                       [] {
+                                           return hostile::make_sparse_file(
+                                                      "bad.txt", "[levels]\r\n", hostile::k64GiB)
+                                                      ? std::string()
+                                                      : "this file system holds no sparse files";
+                                       },
+                                       "line 2: a line is longer than 1048576 bytes"},
+                      HostileCheckCase{"link_to_dev_zero", link_to_dev_zero,
+                                       "cannot open the file: it is a device, not a regular file"},
+                      HostileCheckCase{
+                          "fifo", unwritten_fifo,
+                          "cannot open the file: it is a named pipe (FIFO), not a regular file"}),
     [](const auto& info) { return std::string(info.param.name); });
+
+#ifdef _WIN32
+// The Windows form of the endless device: NUL, which every folder reaches by that name.
+TEST_F(CliTest, CheckRefusesTheNullDevice) {
+    const std::string reason = "cannot open the file: it is a device, not a regular file";
+    const CliResult result = run({"check", "NUL"});
+    EXPECT_EQ(result.code, cli::kExitRejected);
+    EXPECT_EQ(result.out, "NUL: rejected, " + reason + "\n");
+    EXPECT_EQ(result.err, "rejected: " + reason + "\n");
+}
+#endif
 
 TEST_F(CliTest, CheckReportsEveryFileInOrderAndFailsWhenAnyIsRejected) {
     const std::string good = crlf_lines({"[levels]", "NumberPresent=2", "[1]"});

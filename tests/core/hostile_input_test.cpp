@@ -54,8 +54,21 @@ void PrintTo(const HostileCase& c, std::ostream* out) {
 std::unique_ptr<hostile::UnwrittenFifo> g_fifo;
 
 void make_fifo(const fs::path& path) {
+#ifdef _WIN32
+    (void)path;
+    GTEST_SKIP() << hostile::kNoFifoInFolders << " (see WindowsDevices)";
+#else
     g_fifo = std::make_unique<hostile::UnwrittenFifo>(path);
     ASSERT_TRUE(g_fifo->made());
+#endif
+}
+
+void link_to_dev_zero() {
+#ifdef _WIN32
+    GTEST_SKIP() << hostile::kNoDevZero << " (see WindowsDevices)";
+#else
+    fs::create_symlink("/dev/zero", "bad.txt");
+#endif
 }
 
 void make_sparse(std::string_view head) {
@@ -94,14 +107,16 @@ INSTANTIATE_TEST_SUITE_P(
         // A first line of "[levels]", then 64 GiB of zeros: an endless second line.
         HostileCase{"sparse_64_GiB_after_the_first_line", [] { make_sparse("[levels]\r\n"); },
                     "line 2: " + kLongestLineText},
-        HostileCase{"link_to_dev_zero", [] { fs::create_symlink("/dev/zero", "bad.txt"); },
+        HostileCase{"link_to_dev_zero", link_to_dev_zero,
                     "cannot open the file: it is a device, not a regular file"},
         HostileCase{"fifo", [] { make_fifo("bad.txt"); },
                     "cannot open the file: it is a named pipe (FIFO), not a regular file"},
         HostileCase{"link_to_a_fifo",
                     [] {
                         make_fifo("pipe");
-                        fs::create_symlink("pipe", "bad.txt");
+                        if (!::testing::Test::IsSkipped()) {
+                            fs::create_symlink("pipe", "bad.txt");
+                        }
                     },
                     "cannot open the file: it is a named pipe (FIFO), not a regular file"},
         HostileCase{"line_too_long_in_a_level_block",
@@ -112,6 +127,27 @@ INSTANTIATE_TEST_SUITE_P(
                     },
                     "line 4: " + kLongestLineText}),
     [](const auto& info) { return std::string(info.param.name); });
+
+#ifdef _WIN32
+// The Windows forms of the pipe and the endless device: a named pipe under \\.\pipe\ that
+// nobody writes to, and NUL, the null device every folder reaches by that name. Both are
+// refused at the open, which does not wait.
+TEST(WindowsDevices, ANamedPipeAndTheNullDeviceAreRefused) {
+    const hostile::UnwrittenPipe pipe;
+    ASSERT_TRUE(pipe.made());
+    for (const auto& [name, reason] :
+         {std::pair{pipe.name(), "cannot open the file: it is a named pipe (FIFO), not a "
+                                 "regular file"},
+          std::pair{std::string("NUL"), "cannot open the file: it is a device, not a regular "
+                                        "file"}}) {
+        RecordingPrompts prompts;
+        const ReadOutcome outcome = read_level_file(name, prompts);
+        EXPECT_FALSE(outcome.loaded) << name;
+        EXPECT_EQ(outcome.reason, reason) << name;
+        EXPECT_EQ(prompts.rejections, std::vector<std::string>{reason}) << name;
+    }
+}
+#endif
 
 } // namespace
 
