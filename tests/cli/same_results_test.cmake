@@ -1,7 +1,7 @@
 # nestwright-cli.exe under wine prints what nestwright-cli prints on Linux, exit codes included,
-# for every sample level file and one whose name holds letters beyond ASCII, and normalize
-# writes the same bytes. Lines printed on Windows end with CR LF, as Windows programs' do;
-# they are compared as lines.
+# for every sample level file and one whose name holds letters beyond ASCII (check, info,
+# normalize, diff and --help), and normalize writes the same bytes. Lines printed on Windows
+# end with CR LF, as Windows programs' do; they are compared as lines.
 # Run as: cmake -D CLI=... -D EMULATOR=a|b|c -D LINUX_CLI=... -D SAMPLES=... -D WORK=...
 #         -P same_results_test.cmake
 
@@ -46,6 +46,12 @@ foreach(name IN LISTS names)
             set(failures "${failures}\nnormalize ${name} wrote other bytes on Windows")
         endif()
     endif()
+endforeach()
+
+list(GET names 0 first)
+foreach(name IN LISTS names)
+    compare("diff ${first} ${name}" diff "${first}" "${name}")
+    compare("diff --levels ${name} ${first}" diff --levels "${name}" "${first}")
 endforeach()
 
 if(failures)
