@@ -423,10 +423,9 @@ class WindowManager {
         if (!m_process.waitForStarted(kTimeoutMs)) {
             return QStringLiteral("openbox did not start: ") + m_process.errorString();
         }
-        const bool managing = wait_until([&] {
-            return e2e::window_manager_running(display.toStdString()) ||
-                   m_process.state() == QProcess::NotRunning;
-        });
+        e2e::WindowManagerProbe probe(display.toStdString());
+        const bool managing = wait_until(
+            [&] { return probe.answered() || m_process.state() == QProcess::NotRunning; });
         if (!managing || m_process.state() == QProcess::NotRunning) {
             return QStringLiteral("openbox did not take over the screen: ") +
                    QString::fromLocal8Bit(file_bytes(folder + QStringLiteral("/openbox.log")));

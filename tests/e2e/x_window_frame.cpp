@@ -68,12 +68,43 @@ WindowFrame window_frame(const std::string& display, unsigned long window) {
     return frame;
 }
 
-bool window_manager_running(const std::string& display) {
-    const Connection connection(display);
-    Display* x = connection.get();
-    long check_window = 0;
-    return x && read_longs(x, DefaultRootWindow(x), "_NET_SUPPORTING_WM_CHECK", XA_WINDOW,
-                           &check_window, 1) == 1;
+struct WindowManagerProbe::State {
+    explicit State(const std::string& display) : connection(display) {}
+    Connection connection;
+    Window window = 0; // never mapped; ends with the connection
+};
+
+WindowManagerProbe::WindowManagerProbe(const std::string& display)
+    : m_state(std::make_unique<State>(display)) {
+    Display* x = m_state->connection.get();
+    if (x) {
+        m_state->window = XCreateSimpleWindow(x, DefaultRootWindow(x), 0, 0, 1, 1, 0, 0, 0);
+    }
+}
+
+WindowManagerProbe::~WindowManagerProbe() = default;
+
+bool WindowManagerProbe::answered() {
+    Display* x = m_state->connection.get();
+    const Window window = m_state->window;
+    if (!x || !window) {
+        return false;
+    }
+    long extents[4] = {};
+    if (read_longs(x, window, "_NET_FRAME_EXTENTS", XA_CARDINAL, extents, 4) == 4) {
+        return true;
+    }
+    // Lost while no window manager runs yet: only one that redirects the root's children
+    // takes it.
+    XEvent request{};
+    request.xclient.type = ClientMessage;
+    request.xclient.window = window;
+    request.xclient.message_type = XInternAtom(x, "_NET_REQUEST_FRAME_EXTENTS", False);
+    request.xclient.format = 32;
+    XSendEvent(x, DefaultRootWindow(x), False, SubstructureRedirectMask | SubstructureNotifyMask,
+               &request);
+    XFlush(x);
+    return false;
 }
 
 } // namespace nestwright::e2e
