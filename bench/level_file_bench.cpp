@@ -16,6 +16,17 @@
 namespace nestwright::bench {
 namespace {
 
+// Where the files are read and written: a folder in memory (a tmpfs, /dev/shm) where the
+// system has one, so that flushing a file to the disk, which both a save and its baseline
+// do, costs what the system's own work costs and not the disk's: some 8 ms on a disk, the
+// same on both sides and noisier than the whole of our work. The "_disk" benchmarks write
+// to the system's temporary folder, for scale.
+std::filesystem::path memory_folder() {
+    std::error_code ignored;
+    const std::filesystem::path shm = "/dev/shm";
+    return std::filesystem::is_directory(shm, ignored) ? shm : std::filesystem::path();
+}
+
 // The level files of every size measured, written once per run.
 class Inputs {
   public:
@@ -46,21 +57,39 @@ class Inputs {
         }
         return path.string();
     }
-    // Where a write goes; nothing is there when a measured write begins.
-    std::string target() const { return (m_folder / "written.txt").string(); }
+    // Where a write goes, in memory or on the disk; nothing is there when a measured write
+    // begins.
+    std::string target(bool on_disk) const {
+        return ((on_disk ? m_disk_folder : m_folder) / "written.txt").string();
+    }
 
   private:
-    Inputs() : m_folder("level-files") {}
+    Inputs() : m_folder("level-files", memory_folder()), m_disk_folder("level-files-disk") {}
     ScratchFolder m_folder;
+    ScratchFolder m_disk_folder;
     std::map<int, LevelSet> m_sets;
     std::map<int, std::string> m_bytes;
 };
 
-void read_level_file_bench(benchmark::State& state) {
+// How a benchmark treats the memory that the measured work frees: kept in the process
+// (warm, the program's steady state), or given back to the system between runs (cold: the
+// next run's buffers fault their pages in again, as in a program that has just started).
+enum class Heap { warm, cold };
+
+void between_runs(benchmark::State& state, Heap heap) {
+    if (heap == Heap::cold) {
+        state.PauseTiming();
+        release_freed_memory();
+        state.ResumeTiming();
+    }
+}
+
+void read_level_file_bench(benchmark::State& state, Heap heap) {
     const int count = static_cast<int>(state.range(0));
     const std::string file = Inputs::get().file(count);
     SilentPrompts prompts;
     for (auto _ : state) {
+        between_runs(state, heap);
         ReadOutcome outcome = read_level_file(file, prompts);
         if (!outcome.loaded || outcome.set.level_count() != count) {
             state.SkipWithError("the level file was not read back");
@@ -72,10 +101,11 @@ void read_level_file_bench(benchmark::State& state) {
 }
 
 // The least a reader must do: bring the bytes into memory and find where each line ends.
-void read_and_split_bench(benchmark::State& state) {
+void read_and_split_bench(benchmark::State& state, Heap heap) {
     const int count = static_cast<int>(state.range(0));
     const std::string file = Inputs::get().file(count);
     for (auto _ : state) {
+        between_runs(state, heap);
         std::string bytes(static_cast<std::size_t>(std::filesystem::file_size(file)), '\0');
         std::FILE* in = std::fopen(file.c_str(), "rb");
         const std::size_t got = in ? std::fread(bytes.data(), 1, bytes.size(), in) : 0;
@@ -102,29 +132,41 @@ void remove_target(const std::string& target) {
     std::filesystem::remove(target, ignored);
 }
 
-void write_level_file_bench(benchmark::State& state) {
+// Removes the written file, and with a cold heap gives back the memory freed, outside the
+// timing.
+void after_write(benchmark::State& state, const std::string& target, Heap heap) {
+    state.PauseTiming();
+    remove_target(target);
+    if (heap == Heap::cold) {
+        release_freed_memory();
+    }
+    state.ResumeTiming();
+}
+
+void write_level_file_bench(benchmark::State& state, Heap heap, bool on_disk) {
     const int count = static_cast<int>(state.range(0));
     const LevelSet& set = Inputs::get().set(count);
-    const std::string target = Inputs::get().target();
+    const std::string target = Inputs::get().target(on_disk);
     remove_target(target);
+    if (heap == Heap::cold) {
+        release_freed_memory();
+    }
     for (auto _ : state) {
         if (!write_level_file(target, set)) {
             state.SkipWithError("the level file could not be written");
             break;
         }
-        state.PauseTiming();
-        remove_target(target);
-        state.ResumeTiming();
+        after_write(state, target, heap);
     }
     state.counters["levels"] = count;
 }
 
 // The least a writer must do: put bytes made beforehand into a new file, and make it last
 // (the file's bytes flushed to the disk, then the folder's entry), as the editor's save does.
-void write_bytes_bench(benchmark::State& state) {
+void write_bytes_bench(benchmark::State& state, Heap heap, bool on_disk) {
     const int count = static_cast<int>(state.range(0));
     const std::string& bytes = Inputs::get().bytes(count);
-    const std::string target = Inputs::get().target();
+    const std::string target = Inputs::get().target(on_disk);
     const std::filesystem::path folder = std::filesystem::path(target).parent_path();
     remove_target(target);
     for (auto _ : state) {
@@ -136,14 +178,12 @@ void write_bytes_bench(benchmark::State& state) {
             break;
         }
         native::flush_folder_to_disk(folder);
-        state.PauseTiming();
-        remove_target(target);
-        state.ResumeTiming();
+        after_write(state, target, heap);
     }
     state.counters["levels"] = count;
 }
 
-BENCHMARK(read_level_file_bench)
+BENCHMARK_CAPTURE(read_level_file_bench, warm, Heap::warm)
     ->Name("read_level_file")
     ->Arg(1)
     ->Arg(100)
@@ -151,12 +191,22 @@ BENCHMARK(read_level_file_bench)
     ->Arg(32767)
     ->Unit(benchmark::kMicrosecond)
     ->UseRealTime();
-BENCHMARK(read_and_split_bench)
+BENCHMARK_CAPTURE(read_and_split_bench, warm, Heap::warm)
     ->Name("baseline_read_split")
     ->Arg(1000)
     ->Unit(benchmark::kMicrosecond)
     ->UseRealTime();
-BENCHMARK(write_level_file_bench)
+BENCHMARK_CAPTURE(read_level_file_bench, cold, Heap::cold)
+    ->Name("read_level_file_cold")
+    ->Arg(1000)
+    ->Unit(benchmark::kMicrosecond)
+    ->UseRealTime();
+BENCHMARK_CAPTURE(read_and_split_bench, cold, Heap::cold)
+    ->Name("baseline_read_split_cold")
+    ->Arg(1000)
+    ->Unit(benchmark::kMicrosecond)
+    ->UseRealTime();
+BENCHMARK_CAPTURE(write_level_file_bench, warm, Heap::warm, false)
     ->Name("write_level_file")
     ->Arg(1)
     ->Arg(100)
@@ -164,8 +214,28 @@ BENCHMARK(write_level_file_bench)
     ->Arg(32767)
     ->Unit(benchmark::kMicrosecond)
     ->UseRealTime();
-BENCHMARK(write_bytes_bench)
+BENCHMARK_CAPTURE(write_bytes_bench, warm, Heap::warm, false)
     ->Name("baseline_write_bytes")
+    ->Arg(1000)
+    ->Unit(benchmark::kMicrosecond)
+    ->UseRealTime();
+BENCHMARK_CAPTURE(write_level_file_bench, cold, Heap::cold, false)
+    ->Name("write_level_file_cold")
+    ->Arg(1000)
+    ->Unit(benchmark::kMicrosecond)
+    ->UseRealTime();
+BENCHMARK_CAPTURE(write_bytes_bench, cold, Heap::cold, false)
+    ->Name("baseline_write_bytes_cold")
+    ->Arg(1000)
+    ->Unit(benchmark::kMicrosecond)
+    ->UseRealTime();
+BENCHMARK_CAPTURE(write_level_file_bench, disk, Heap::warm, true)
+    ->Name("write_level_file_disk")
+    ->Arg(1000)
+    ->Unit(benchmark::kMicrosecond)
+    ->UseRealTime();
+BENCHMARK_CAPTURE(write_bytes_bench, disk, Heap::warm, true)
+    ->Name("baseline_write_bytes_disk")
     ->Arg(1000)
     ->Unit(benchmark::kMicrosecond)
     ->UseRealTime();

@@ -63,10 +63,10 @@ LevelSet sample_set(int count) {
     return set;
 }
 
-ScratchFolder::ScratchFolder(std::string_view purpose) {
+ScratchFolder::ScratchFolder(std::string_view purpose, const std::filesystem::path& parent) {
     const auto stamp = std::chrono::steady_clock::now().time_since_epoch().count();
     std::random_device entropy;
-    m_path = std::filesystem::temp_directory_path() /
+    m_path = (parent.empty() ? std::filesystem::temp_directory_path() : parent) /
              ("nestwright-bench-" + std::string(purpose) + "-" + std::to_string(stamp) + "-" +
               std::to_string(entropy()));
     std::filesystem::create_directories(m_path);
@@ -90,6 +90,12 @@ void use_steady_heap() {
     constexpr int kLargest = 1 << 30; // no block is ever handed to the system on its own
     mallopt(M_MMAP_THRESHOLD, kLargest);
     mallopt(M_TRIM_THRESHOLD, kLargest);
+#endif
+}
+
+void release_freed_memory() {
+#if defined(__GLIBC__)
+    malloc_trim(0);
 #endif
 }
 

@@ -21,11 +21,11 @@ Level full_level();
 // `count` sample levels, level k made from seed k.
 LevelSet sample_set(int count);
 
-// A folder of its own under the system's temporary folder, removed with everything in it
-// when the object goes.
+// A folder of its own under the system's temporary folder (or under `parent` when one is
+// given), removed with everything in it when the object goes.
 class ScratchFolder {
   public:
-    explicit ScratchFolder(std::string_view purpose);
+    explicit ScratchFolder(std::string_view purpose, const std::filesystem::path& parent = {});
     ~ScratchFolder();
     ScratchFolder(const ScratchFolder&) = delete;
     ScratchFolder& operator=(const ScratchFolder&) = delete;
@@ -45,6 +45,11 @@ void write_bytes(const std::filesystem::path& path, std::string_view bytes);
 // costs a page fault per 4 KiB would depend on what ran before it, on both sides of a
 // ratio. Does nothing where the C library has no such setting.
 void use_steady_heap();
+
+// Gives the memory freed so far back to the system, so that the next large buffer is fresh
+// from it and costs a page fault per 4 KiB, as in a program that has just started. Does
+// nothing where the C library has no such call.
+void release_freed_memory();
 
 // Answers the reader's question with Yes and swallows its notices, as a user who clicks
 // them away would.

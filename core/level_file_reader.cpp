@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <cstring>
 #include <limits>
 #include <optional>
@@ -96,6 +97,20 @@ class LineReader {
             ++m_pos;
         }
         return line;
+    }
+
+    // The bytes after the last line taken, when lines end at CR alone: for a look ahead at
+    // lines that can be taken faster than by next(). Empty otherwise.
+    std::string_view ahead() const {
+        return m_lf_ends_lines ? std::string_view()
+                               : std::string_view(m_data + m_pos, m_size - m_pos);
+    }
+
+    // Takes `lines` whole lines, `bytes` bytes with their line ends, found in ahead().
+    void skip(std::size_t bytes, int lines) {
+        m_pos += bytes;
+        m_line = lines < std::numeric_limits<int>::max() - m_line ? m_line + lines
+                                                                  : std::numeric_limits<int>::max();
     }
 
     int line_number() const { return m_line; }
@@ -331,6 +346,7 @@ class Parser {
         const bool last = k == m_set.level_count();
         int row = 1;
         for (;;) {
+            row += take_digit_rows(level, row);
             const auto trimmed = next_trimmed();
             if (!trimmed) {
                 return false;
@@ -352,7 +368,11 @@ class Parser {
             if (view.empty()) {
                 continue;
             }
-            if (starts_with_lower(view, "startx=")) {
+            // Every key starts with 's' or 'e'; anything else is a grid row.
+            const char first = lower(view.front());
+            if (first != 's' && first != 'e') {
+                read_grid_row(level, view, row++);
+            } else if (starts_with_lower(view, "startx=")) {
                 level.start_x = to_i16(leading_value(view.substr(7)), "startx");
             } else if (starts_with_lower(view, "starty=")) {
                 const auto value = single_number(view.substr(7));
@@ -402,6 +422,53 @@ class Parser {
     static TileCode tile_of(char ch) {
         const auto digit = static_cast<unsigned char>(ch - '0');
         return digit <= 9 ? digit : 0;
+    }
+
+    // Takes the grid rows that follow as long as each is a row as the writer makes them,
+    // stored from grid row `row` on and never past the last one; returns how many. Such rows
+    // read the same through next() and read_grid_row; taking them here skips the search for
+    // each line's end, its trimming and its cells one at a time, for two lines in three.
+    int take_digit_rows(Level& level, int row) {
+        const std::string_view ahead = m_lines.ahead();
+        constexpr std::size_t kRowBytes = kColumns + 2;
+        std::size_t used = 0;
+        int taken = 0;
+        while (row + taken <= kRows && ahead.size() - used >= kRowBytes &&
+               read_digit_row(ahead.data() + used, level.grid[row + taken - 1])) {
+            used += kRowBytes;
+            ++taken;
+        }
+        m_lines.skip(used, taken);
+        return taken;
+    }
+
+    // Reads the row at `text` into `cells` when it is kColumns digits, the first 0..6, and
+    // then CR LF; false, storing nothing, otherwise. Eight bytes at a time: a byte is a digit
+    // when its upper half is 3 and its lower half is at most 9 (adding 6 to it then carries
+    // nothing into the upper half), and the lower half of a digit is its value.
+    static bool read_digit_row(const char* text, std::array<TileCode, kColumns>& cells) {
+        static_assert(kColumns > 16 && kColumns <= 24);
+        if (text[0] > '6' || text[kColumns] != '\r' || text[kColumns + 1] != '\n') {
+            return false;
+        }
+        constexpr std::uint64_t kEachByte = 0x0101010101010101;
+        constexpr std::size_t kAt[3] = {0, 8, kColumns - 8};
+        std::uint64_t words[3];
+        std::uint64_t upper_halves = 0;
+        std::uint64_t carries = 0;
+        for (int i = 0; i < 3; ++i) {
+            std::memcpy(&words[i], text + kAt[i], sizeof words[i]);
+            upper_halves |= (words[i] & (0xF0 * kEachByte)) ^ (0x30 * kEachByte);
+            carries |= ((words[i] & (0x0F * kEachByte)) + 0x06 * kEachByte) & (0xF0 * kEachByte);
+        }
+        if ((upper_halves | carries) != 0) {
+            return false;
+        }
+        for (int i = 0; i < 3; ++i) {
+            const std::uint64_t values = words[i] & (0x0F * kEachByte);
+            std::memcpy(cells.data() + kAt[i], &values, sizeof values);
+        }
+        return true;
     }
 
     void read_grid_row(Level& level, std::string_view line, int row) const {

@@ -258,6 +258,15 @@ std::optional<double> single_number(std::string_view text) {
     }
     const std::size_t last = text.find_last_not_of(' ');
     const std::string_view core = text.substr(first, last - first + 1);
+    // The usual value, a few plain digits, read directly: the general scan would give the
+    // same (a whole number of up to 15 digits is exact in a double).
+    if (core.size() <= 15 && std::all_of(core.begin(), core.end(), is_digit)) {
+        long long whole = 0;
+        for (const char c : core) {
+            whole = whole * 10 + (c - '0');
+        }
+        return static_cast<double>(whole);
+    }
     const Scan scan = scan_number(core);
     if (!scan.found || scan.used != core.size()) {
         return std::nullopt;

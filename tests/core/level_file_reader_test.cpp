@@ -2,6 +2,7 @@
 #include "level_file_reader.h"
 #include "test_support.h"
 
+#include <array>
 #include <functional>
 #include <gtest/gtest.h>
 #include <ostream>
@@ -145,6 +146,10 @@ std::vector<RejectionCase> rejection_cases() {
         {"grid_row_begins_with_9", head + crlf_lines({"98765432100000000000"}), 4,
          "grid row begins with 9"},
         {"twenty_eighth_grid_row", head + repeated_lines(28, "1"), 31, "27"},
+        {"twenty_eighth_full_grid_row", head + repeated_lines(28, "01234560123456012345"), 31,
+         "27"},
+        {"value_after_27_full_grid_rows",
+         head + repeated_lines(27, "65432106543210654321") + "Elevator=256\r\n", 31, "elevator"},
         {"end_after_27_rows_of_a_level_that_is_not_the_last",
          replace_all(written_two, "NumberPresent=2", "NumberPresent=3"), 89, "27"},
         {"numberpresent_zero", level_file_text(LevelSet{}), 3, "count", {}, {kCountNotice}},
@@ -441,6 +446,63 @@ TEST_P(Tolerance, LoadsWithoutAPrompt) {
 
 INSTANTIATE_TEST_SUITE_P(HandEditedFiles, Tolerance, ::testing::ValuesIn(load_cases()),
                          [](const auto& info) { return info.param.name; });
+
+// --- Grid rows ------------------------------------------------------------------------------
+
+// What a grid row holds, by the rule of the format: trimmed of blanks, its first 20
+// characters, a digit for its value and anything else for an empty cell, cells beyond a
+// short row empty.
+std::array<TileCode, kColumns> cells_of_row(std::string_view row) {
+    while (!row.empty() && row.back() == ' ') {
+        row.remove_suffix(1);
+    }
+    std::array<TileCode, kColumns> cells{};
+    for (std::size_t c = 0; c < cells.size() && c < row.size(); ++c) {
+        cells[c] = row[c] >= '0' && row[c] <= '9' ? static_cast<TileCode>(row[c] - '0') : 0;
+    }
+    return cells;
+}
+
+// Rows as the writer makes them are read faster than others. Every byte but CR, in every
+// column but the first (a first character that is no digit would make a key, a header or a
+// comment), and rows a little shorter or longer or with blanks at the end, read as the rule
+// says, whole lines, CR LF and CR alone.
+TEST(GridRows, EveryByteInEveryColumnReadsAsTheRuleSays) {
+    std::vector<std::string> rows;
+    for (int byte = 0; byte < 256; ++byte) {
+        if (byte == '\r') {
+            continue;
+        }
+        for (int column = 1; column < kColumns; ++column) {
+            std::string row = "01234560123456012345";
+            row[static_cast<std::size_t>(column)] = static_cast<char>(byte);
+            rows.push_back(row);
+        }
+    }
+    for (const char* row : {"6543210654321065432", "012345601234560123456", "0", "0123456 ",
+                            "0123456012345601234 ", "01234560123456012345  9"}) {
+        rows.emplace_back(row);
+    }
+    const int count = static_cast<int>((rows.size() + kRows - 1) / kRows);
+    std::string text = "[levels]\r\nNumberPresent=" + std::to_string(count) + "\r\n";
+    LevelSet expected = fresh_read_set(count);
+    for (std::size_t i = 0; i < rows.size(); ++i) {
+        const int level = static_cast<int>(i) / kRows + 1;
+        if (i % kRows == 0) {
+            text += "[" + std::to_string(level) + "]\r\n";
+        }
+        text += rows[i] + "\r\n";
+        expected.level(level).grid[i % kRows] = cells_of_row(rows[i]);
+    }
+    text += "[End]\r\n";
+    for (const std::string& bytes : {text, replace_all(text, "\r\n", "\r")}) {
+        ScriptedPrompts prompts;
+        const ReadOutcome outcome = read_level_bytes(bytes, prompts);
+        ASSERT_TRUE(outcome.loaded) << outcome.reason;
+        EXPECT_EQ(first_difference(expected, outcome.set), "");
+        EXPECT_EQ(prompts.events(), std::vector<PromptEvent>{});
+    }
+}
 
 // --- Line ends ------------------------------------------------------------------------------
 
