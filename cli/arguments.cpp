@@ -51,10 +51,13 @@ bool check_options(const Arguments& arguments, std::initializer_list<std::string
     return true;
 }
 
-std::string set_summary(const LevelSet& set) {
-    const int count = set.level_count();
+std::string summary_text(int count, float version_x100) {
     return std::to_string(count) + (count == 1 ? " level" : " levels") + ", version " +
-           number_text(set.version_x100);
+           number_text(version_x100);
+}
+
+std::string set_summary(const LevelSet& set) {
+    return summary_text(set.level_count(), set.version_x100);
 }
 
 } // namespace nestwright::cli

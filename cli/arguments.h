@@ -35,5 +35,6 @@ bool check_options(const Arguments& arguments, std::initializer_list<std::string
 
 // "COUNT levels, version VERSION".
 std::string set_summary(const LevelSet& set);
+std::string summary_text(int count, float version_x100);
 
 } // namespace nestwright::cli

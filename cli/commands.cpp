@@ -24,24 +24,63 @@ bool is_help(std::string_view arg) {
     return arg == "--help" || arg == "-h" || arg == "help";
 }
 
-void print_lint(const std::string& file, const LevelSet& set, std::ostream& out) {
-    for (const LintFinding& finding : lint_level_set(set)) {
-        out << file << ": level " << finding.level << ": "
-            << lint_text(finding, set.level(finding.level)) << '\n';
+// What check and normalize need of a file, taken level by level as it is read, so that
+// neither holds the whole set (18 MB for 32767 levels): its count and version, with --lint
+// the lines of its findings (printed only once the file has loaded), and each level handed
+// on to `next` when one is given.
+class CommandSink final : public LevelSink {
+  public:
+    explicit CommandSink(LevelSink* next = nullptr) : m_next(next) {}
+
+    void lint_as(const std::string& file) {
+        m_lint = true;
+        m_file = file;
     }
-}
+
+    void begin(float version_x100, std::int16_t count) override {
+        m_version_x100 = version_x100;
+        m_count = count;
+        if (m_next) {
+            m_next->begin(version_x100, count);
+        }
+    }
+
+    void take(int number, const Level& level) override {
+        if (m_lint) {
+            for (const LintFinding& finding : lint_level(level, number)) {
+                m_findings += m_file + ": level " + std::to_string(number) + ": " +
+                              lint_text(finding, level) + '\n';
+            }
+        }
+        if (m_next) {
+            m_next->take(number, level);
+        }
+    }
+
+    std::string summary() const { return summary_text(m_count, m_version_x100); }
+    const std::string& findings() const { return m_findings; }
+
+  private:
+    LevelSink* m_next;
+    bool m_lint = false;
+    std::string m_file;
+    float m_version_x100 = 0.0f;
+    int m_count = 0;
+    std::string m_findings;
+};
 
 int run_check(const std::vector<std::string>& files, bool lint, std::ostream& out,
               std::ostream& err) {
     bool all_loaded = true;
     for (const std::string& file : files) {
         ConsolePrompts prompts(err, true);
-        const ReadOutcome outcome = read_level_file(file, prompts);
+        CommandSink sink;
+        if (lint) {
+            sink.lint_as(file);
+        }
+        const ReadOutcome outcome = read_level_file(file, prompts, sink);
         if (outcome.loaded) {
-            out << file << ": loaded, " << set_summary(outcome.set) << '\n';
-            if (lint) {
-                print_lint(file, outcome.set, out);
-            }
+            out << file << ": loaded, " << sink.summary() << '\n' << sink.findings();
         } else {
             out << file << ": rejected, " << outcome.reason << '\n';
             all_loaded = false;
@@ -52,19 +91,34 @@ int run_check(const std::vector<std::string>& files, bool lint, std::ostream& ou
     return all_loaded ? kExitOk : kExitRejected;
 }
 
+// IN is copied into OUT's temporary file level by level as it is read. When OUT cannot be
+// written at all, IN is read all the same, so that a rejected IN is reported as such
+// before anything about OUT, as when the two were done one after the other.
 int run_normalize(const std::string& in, const std::string& out_name, bool convert,
                   std::ostream& out, std::ostream& err) {
     ConsolePrompts prompts(err, convert);
-    const ReadOutcome outcome = read_level_file(in, prompts);
+    ReadOutcome outcome;
+    bool read = false;
+    std::string summary;
+    const WriteResult written = write_level_file_from(out_name, [&](LevelSink& writer) {
+        CommandSink sink(&writer);
+        outcome = read_level_file(in, prompts, sink);
+        read = true;
+        summary = sink.summary();
+        return outcome.loaded;
+    });
+    if (!read) {
+        CommandSink sink;
+        outcome = read_level_file(in, prompts, sink);
+    }
     if (!outcome.loaded) {
         return kExitRejected;
     }
-    const WriteResult written = write_level_file(out_name, outcome.set);
     if (!written) {
         err << "error: cannot write " << out_name << ": " << written.error << '\n';
         return kExitRejected;
     }
-    out << out_name << ": written, " << set_summary(outcome.set) << '\n';
+    out << out_name << ": written, " << summary << '\n';
     return kExitOk;
 }
 

@@ -1,5 +1,6 @@
 #include "level_file.h"
 
+#include "level_file_reader.h"
 #include "native_write.h"
 #include "numbers.h"
 #include "paths.h"
@@ -22,9 +23,9 @@ void append_line(std::string& out, std::string_view line) {
     out += kEol;
 }
 
-void append_header(std::string& out, const LevelSet& set, std::int16_t count, bool temporary) {
+void append_header(std::string& out, float version_x100, std::int16_t count, bool temporary) {
     append_line(out, "[levels]");
-    append_line(out, "Version=" + number_text(set.version_x100));
+    append_line(out, "Version=" + number_text(version_x100));
     append_line(out, "NumberPresent=" + number_text(static_cast<int>(count)));
     append_line(out, "");
     if (temporary) {
@@ -202,7 +203,7 @@ DeconvertResult deconvert(std::string_view text) {
 std::string level_file_text(const LevelSet& set) {
     std::string out;
     out.reserve(128 + set.levels.size() * 760 + kBlockBytesAtMost);
-    append_header(out, set, set.level_count(), false);
+    append_header(out, set.version_x100, set.level_count(), false);
     for (std::size_t i = 0; i < set.levels.size(); ++i) {
         append_block(out, set.levels[i], static_cast<int>(i + 1));
     }
@@ -213,7 +214,7 @@ std::string level_file_text(const LevelSet& set) {
 std::string test_file_text(const LevelSet& set, std::int16_t level) {
     std::string out;
     out.reserve(1024);
-    append_header(out, set, 1, true);
+    append_header(out, set.version_x100, 1, true);
     append_block(out, set.level(level), 1);
     append_end(out);
     return out;
@@ -314,33 +315,64 @@ WriteResult write_replacing(const std::string& path, WriteBytes&& write_bytes) {
     return {};
 }
 
-// The text of the whole set, written in pieces of about 1 MiB as it is made: pieces that
-// size the system takes in about the time of one large write, and one stays in the
+// The text of a set, written to `file` in pieces of about 1 MiB as its levels come: pieces
+// that size the system takes in about the time of one large write, and one stays in the
 // processor's cache, where the text of a large set (up to 28 MB) made whole would not. The
-// piece is left uninitialised: every byte of it is written before it is used.
-std::error_code write_level_file_text(native::NewFile& file, const LevelSet& set) {
-    constexpr std::size_t kPieceBytes = 1024 * 1024;
-    const std::unique_ptr<char[]> piece(new char[kPieceBytes + kBlockBytesAtMost]);
-    const auto append = [](char* end, const std::string& text) {
-        return static_cast<char*>(std::memcpy(end, text.data(), text.size())) + text.size();
-    };
-    std::string header;
-    append_header(header, set, set.level_count(), false);
-    char* end = append(piece.get(), header);
-    for (std::size_t i = 0; i < set.levels.size(); ++i) {
-        end = put_block(end, set.levels[i], static_cast<int>(i + 1));
-        if (static_cast<std::size_t>(end - piece.get()) >= kPieceBytes) {
-            if (const std::error_code error =
-                    file.write(piece.get(), static_cast<std::size_t>(end - piece.get()))) {
-                return error;
-            }
-            end = piece.get();
+// piece is left uninitialised: every byte of it is written before it is used. After a
+// failed write nothing more is written, and finish() returns that first error.
+class BlockWriter final : public LevelSink {
+  public:
+    explicit BlockWriter(native::NewFile& file)
+        : m_file(file), m_piece(new char[kPieceBytes + kBlockBytesAtMost]), m_end(m_piece.get()) {}
+
+    void begin(float version_x100, std::int16_t count) override {
+        std::string header;
+        append_header(header, version_x100, count, false);
+        append(header);
+    }
+
+    void take(int number, const Level& level) override {
+        m_end = put_block(m_end, level, number);
+        if (static_cast<std::size_t>(m_end - m_piece.get()) >= kPieceBytes) {
+            write_piece();
         }
     }
-    std::string tail;
-    append_end(tail);
-    end = append(end, tail);
-    return file.write(piece.get(), static_cast<std::size_t>(end - piece.get()));
+
+    std::error_code finish() {
+        std::string tail;
+        append_end(tail);
+        append(tail);
+        write_piece();
+        return m_error;
+    }
+
+  private:
+    static constexpr std::size_t kPieceBytes = 1024 * 1024;
+
+    void append(const std::string& text) {
+        m_end = static_cast<char*>(std::memcpy(m_end, text.data(), text.size())) + text.size();
+    }
+
+    void write_piece() {
+        if (!m_error) {
+            m_error = m_file.write(m_piece.get(), static_cast<std::size_t>(m_end - m_piece.get()));
+        }
+        m_end = m_piece.get();
+    }
+
+    native::NewFile& m_file;
+    const std::unique_ptr<char[]> m_piece;
+    char* m_end;
+    std::error_code m_error;
+};
+
+std::error_code write_level_file_text(native::NewFile& file, const LevelSet& set) {
+    BlockWriter writer(file);
+    writer.begin(set.version_x100, set.level_count());
+    for (std::size_t i = 0; i < set.levels.size(); ++i) {
+        writer.take(static_cast<int>(i + 1), set.levels[i]);
+    }
+    return writer.finish();
 }
 
 } // namespace
@@ -353,6 +385,17 @@ WriteResult write_file_replacing(const std::string& path, std::string_view bytes
 WriteResult write_level_file(const std::string& name, const LevelSet& set) {
     return write_replacing(
         name, [&set](native::NewFile& file) { return write_level_file_text(file, set); });
+}
+
+WriteResult write_level_file_from(const std::string& name,
+                                  const std::function<bool(LevelSink&)>& produce) {
+    return write_replacing(name, [&produce](native::NewFile& file) {
+        BlockWriter writer(file);
+        if (!produce(writer)) {
+            return std::make_error_code(std::errc::operation_canceled);
+        }
+        return writer.finish();
+    });
 }
 
 WriteResult write_test_file(const LevelSet& set, std::int16_t level) {

@@ -3,10 +3,13 @@
 
 #include "level_set.h"
 
+#include <functional>
 #include <string>
 #include <string_view>
 
 namespace nestwright {
+
+class LevelSink;
 
 // The position text of a chicken: "05,07", or "0" for a chicken whose x is 0.
 std::string convertit(std::uint8_t x, std::uint8_t y);
@@ -47,6 +50,15 @@ WriteResult write_file_replacing(const std::string& path, std::string_view bytes
 
 // `name` is taken relative to the working folder (the game folder).
 WriteResult write_level_file(const std::string& name, const LevelSet& set);
+
+// Writes a level file whose header and levels `produce` hands, one at a time, to the sink it
+// is given (each level once, in order, after the header), as the reader does: a set can be
+// copied from one file to another without being held whole. `name` is replaced as by
+// write_level_file, and only when `produce` returns true; otherwise the target is left as
+// it was. `produce` is not called when the target cannot be written at all (it is a folder,
+// its folder is missing): the result then says why.
+WriteResult write_level_file_from(const std::string& name,
+                                  const std::function<bool(LevelSink&)>& produce);
 
 // Writes "temp.txt" in the working folder.
 inline constexpr const char* kTestFileName = "temp.txt";

@@ -209,16 +209,30 @@ bool is_comment(std::string_view line) {
     return !line.empty() && line.front() == '%';
 }
 
+// Keeps every level in a set, as read_level_file returns it.
+class SetCollector final : public LevelSink {
+  public:
+    void begin(float version_x100, std::int16_t count) override {
+        set.version_x100 = version_x100;
+        set.levels.reserve(static_cast<std::size_t>(count));
+    }
+    void take(int, const Level& level) override { set.levels.push_back(level); }
+
+    LevelSet set;
+};
+
 class Parser {
   public:
-    Parser(LineReader& lines, ReaderPrompts& prompts) : m_lines(lines), m_prompts(prompts) {}
+    Parser(LineReader& lines, ReaderPrompts& prompts, LevelSink& sink)
+        : m_lines(lines), m_prompts(prompts), m_sink(sink) {}
 
-    LevelSet parse() {
+    // The version, once the file is read whole; the levels have gone to the sink.
+    float parse() {
         read_first_line();
         read_header();
         find_first_level();
         read_levels();
-        return std::move(m_set);
+        return m_version_x100;
     }
 
   private:
@@ -270,7 +284,7 @@ class Parser {
     }
 
     void read_header_lines() {
-        m_set.version_x100 = 100.0f;
+        m_version_x100 = 100.0f;
         for (;;) {
             const auto trimmed = next_trimmed();
             if (!trimmed) {
@@ -296,7 +310,7 @@ class Parser {
         if (!(std::abs(value) <= std::numeric_limits<float>::max())) {
             reject("the version does not fit single precision");
         }
-        m_set.version_x100 = static_cast<float>(value);
+        m_version_x100 = static_cast<float>(value);
     }
 
     void read_count(std::string_view rest) {
@@ -310,7 +324,8 @@ class Parser {
         if (*count < 1) {
             reject("the level count is below 1");
         }
-        new_level_set(m_set, *count);
+        m_count = *count;
+        m_sink.begin(m_version_x100, m_count);
     }
 
     void find_first_level() {
@@ -328,22 +343,25 @@ class Parser {
         }
     }
 
+    // Each level is read into one that is then handed on; a level whose block the file ends
+    // in keeps what was read of it, and the levels it does not reach stay fresh.
     void read_levels() {
-        const int count = m_set.level_count();
-        for (int k = 1; k <= count; ++k) {
-            if (!read_block(k)) {
-                return; // the file ended: the levels it does not reach stay empty
+        bool file_ended = false;
+        for (int k = 1; k <= m_count; ++k) {
+            m_level = Level{};
+            if (!file_ended) {
+                file_ended = !read_block(k, m_level);
             }
+            m_sink.take(k, m_level);
         }
     }
 
     // Reads the block of level k up to its end; false when the file ended.
-    bool read_block(int k) {
-        Level& level = m_set.level(k);
+    bool read_block(int k, Level& level) {
         std::string next_header = "[";
         next_header += number_text(k + 1);
         next_header += ']';
-        const bool last = k == m_set.level_count();
+        const bool last = k == m_count;
         int row = 1;
         for (;;) {
             row += take_digit_rows(level, row);
@@ -493,8 +511,11 @@ class Parser {
 
     LineReader& m_lines;
     ReaderPrompts& m_prompts;
+    LevelSink& m_sink;
     int m_invalid_lines = 0; // header lines not understood, shown or summed up
-    LevelSet m_set;
+    float m_version_x100 = 100.0f;
+    std::int16_t m_count = 0;
+    Level m_level; // the level being read
     std::string m_lower;
 };
 
@@ -539,7 +560,7 @@ bool may_be_levels_line(std::string_view start) {
     return start.find_first_not_of(' ', i) == std::string_view::npos;
 }
 
-ReadOutcome read_lines(LineReader& lines, ReaderPrompts& prompts) {
+ReadOutcome read_lines(LineReader& lines, ReaderPrompts& prompts, LevelSink& sink) {
     try {
         const bool has_cr = lines.head(30).find('\r') != std::string_view::npos;
         if (!has_cr && !prompts.ask_yes_no(kCarriageReturnQuestion, kCarriageReturnTitle)) {
@@ -549,9 +570,9 @@ ReadOutcome read_lines(LineReader& lines, ReaderPrompts& prompts) {
         if (!may_be_levels_line(lines.first_line_so_far())) {
             return rejected(prompts, 1, "the first line is not [levels]");
         }
-        Parser parser(lines, prompts);
+        Parser parser(lines, prompts, sink);
         ReadOutcome outcome;
-        outcome.set = parser.parse();
+        outcome.set.version_x100 = parser.parse();
         outcome.loaded = true;
         return outcome;
     } catch (const Rejection& rejection) {
@@ -564,18 +585,37 @@ ReadOutcome read_lines(LineReader& lines, ReaderPrompts& prompts) {
 
 } // namespace
 
+// Reads into a SetCollector and hands its set over with the outcome.
+template <typename Read> ReadOutcome read_into_set(Read&& read) {
+    SetCollector collector;
+    ReadOutcome outcome = read(collector);
+    if (outcome.loaded) {
+        collector.set.version_x100 = outcome.set.version_x100;
+        outcome.set = std::move(collector.set);
+    }
+    return outcome;
+}
+
 ReadOutcome read_level_bytes(std::string_view bytes, ReaderPrompts& prompts) {
+    return read_into_set([&](LevelSink& sink) { return read_level_bytes(bytes, prompts, sink); });
+}
+
+ReadOutcome read_level_bytes(std::string_view bytes, ReaderPrompts& prompts, LevelSink& sink) {
     LineReader lines(bytes);
-    return read_lines(lines, prompts);
+    return read_lines(lines, prompts, sink);
 }
 
 ReadOutcome read_level_file(const std::string& name, ReaderPrompts& prompts) {
+    return read_into_set([&](LevelSink& sink) { return read_level_file(name, prompts, sink); });
+}
+
+ReadOutcome read_level_file(const std::string& name, ReaderPrompts& prompts, LevelSink& sink) {
     NativeReadFile file;
     if (!file.open(utf8_path(name))) {
         return rejected(prompts, 0, "cannot open the file: " + file.error());
     }
     LineReader lines(file);
-    return read_lines(lines, prompts);
+    return read_lines(lines, prompts, sink);
 }
 
 } // namespace nestwright

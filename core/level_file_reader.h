@@ -42,6 +42,19 @@ inline constexpr const char* kInvalidCountNotice = "Invalid 'numberpresent' vari
 inline constexpr const char* kRejectionTitle = "Critical error!";
 std::string rejection_message();
 
+// Receives the levels of a file as the reader reads them, one at a time, for a caller that
+// needs each level once (a check, a copy into another file) and not the whole set, which
+// for 32767 levels takes 18 MB.
+class LevelSink {
+  public:
+    virtual ~LevelSink() = default;
+    // Once, when the header has been read: the set's version and how many levels follow.
+    virtual void begin(float version_x100, std::int16_t count) = 0;
+    // Levels 1, 2, ... count, each once and in order; a level the file ends before is fresh.
+    // A file rejected after begin() may have handed on some of its levels.
+    virtual void take(int number, const Level& level) = 0;
+};
+
 // Reads the file `name`, relative to the working folder. Only a regular file (or a link to
 // one) is read, a chunk at a time: memory stays within the set being built and one line, and
 // a line longer than 1 MiB rejects the file.
@@ -49,5 +62,10 @@ ReadOutcome read_level_file(const std::string& name, ReaderPrompts& prompts);
 
 // Reads a level file's bytes already in memory; the same rules as read_level_file.
 ReadOutcome read_level_bytes(std::string_view bytes, ReaderPrompts& prompts);
+
+// The same, handing the levels to `sink` instead of keeping them: the outcome's set then
+// holds the version alone.
+ReadOutcome read_level_file(const std::string& name, ReaderPrompts& prompts, LevelSink& sink);
+ReadOutcome read_level_bytes(std::string_view bytes, ReaderPrompts& prompts, LevelSink& sink);
 
 } // namespace nestwright

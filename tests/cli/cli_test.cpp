@@ -396,6 +396,35 @@ TEST_F(CliTest, NormalizeSaysWhenTheOutputIsNoFile) {
 #endif
 }
 
+// IN is copied into OUT as it is read; a rejected IN is still reported as such, whatever
+// OUT is, and leaves no file behind, even when rejected after thousands of levels.
+TEST_F(CliTest, NormalizeReportsARejectedInputBeforeAnyOutputProblem) {
+    LevelSet set;
+    new_level_set(set, 3000);
+    std::string late_rejection = level_file_text(set);
+    late_rejection.insert(late_rejection.find("[3000]\r\n") + 8, "9\r\n");
+    write_bytes("late.txt", late_rejection);
+    write_bytes("early.txt", crlf_lines({"[levels]", "NumberPresent=1", "[1]", "8"}));
+    fs::create_directory("box");
+    struct Case {
+        const char* in;
+        const char* out;
+    };
+    const std::set<std::string> before = folder_entries();
+    for (const Case& c : {Case{"late.txt", "out.txt"}, Case{"early.txt", "box"},
+                          Case{"early.txt", "no-such-folder/out.txt"}}) {
+        const CliResult result = run({"normalize", c.in, c.out});
+        EXPECT_EQ(result.code, cli::kExitRejected) << c.in << " " << c.out;
+        EXPECT_EQ(result.out, "");
+        const std::string reason = std::string(c.in) == "late.txt"
+                                       ? "grid row begins with 9"
+                                       : "line 4: grid row begins with 8";
+        EXPECT_TRUE(result.err.ends_with(reason + "\n")) << result.err;
+        EXPECT_EQ(result.err.find("error"), std::string::npos) << result.err;
+        EXPECT_EQ(folder_entries(), before) << c.in << " " << c.out;
+    }
+}
+
 TEST_F(CliTest, NormalizeReportsAnOutputThatCannotBeWritten) {
     write_bytes("in.txt", crlf_lines({"[levels]", "NumberPresent=1", "[1]"}));
 

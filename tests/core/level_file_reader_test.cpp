@@ -1,5 +1,6 @@
 #include "level_file.h"
 #include "level_file_reader.h"
+#include "numbers.h"
 #include "test_support.h"
 
 #include <array>
@@ -501,6 +502,58 @@ TEST(GridRows, EveryByteInEveryColumnReadsAsTheRuleSays) {
         ASSERT_TRUE(outcome.loaded) << outcome.reason;
         EXPECT_EQ(first_difference(expected, outcome.set), "");
         EXPECT_EQ(prompts.events(), std::vector<PromptEvent>{});
+    }
+}
+
+// --- Levels handed on one at a time --------------------------------------------------------
+
+// Records what a sink is handed, in order.
+class RecordingSink final : public LevelSink {
+  public:
+    void begin(float version_x100, std::int16_t count) override {
+        calls.push_back("begin " + number_text(version_x100) + " " + std::to_string(count));
+        set.version_x100 = version_x100;
+    }
+    void take(int number, const Level& level) override {
+        calls.push_back("take " + std::to_string(number));
+        set.levels.push_back(level);
+    }
+    std::vector<std::string> calls;
+    LevelSet set;
+};
+
+// A sink is handed the header, then every level once and in order, exactly the levels of
+// the set read whole: a file that ends inside a block hands on what it read of that level
+// and fresh levels after it.
+TEST(LevelSinks, AreHandedEveryLevelOfTheSetInOrder) {
+    const std::string written = sample_file_text(4, 5);
+    const std::size_t in_level_3 = written.find("[3]") + 40;
+    struct Case {
+        const char* name;
+        std::string bytes;
+    };
+    const Case cases[] = {{"whole", written},
+                          {"ends_inside_level_3", written.substr(0, in_level_3)},
+                          {"ends_before_level_2", written.substr(0, written.find("[2]"))}};
+    for (const Case& c : cases) {
+        ScriptedPrompts whole_prompts;
+        const ReadOutcome whole = read_level_bytes(c.bytes, whole_prompts);
+        ASSERT_TRUE(whole.loaded) << c.name << ": " << whole.reason;
+        RecordingSink sink;
+        ScriptedPrompts prompts;
+        const ReadOutcome handed = read_level_bytes(c.bytes, prompts, sink);
+        ASSERT_TRUE(handed.loaded) << c.name << ": " << handed.reason;
+        const std::vector<std::string> expected = {"begin " + number_text(whole.set.version_x100) +
+                                                       " 5",
+                                                   "take 1",
+                                                   "take 2",
+                                                   "take 3",
+                                                   "take 4",
+                                                   "take 5"};
+        EXPECT_EQ(sink.calls, expected) << c.name;
+        EXPECT_EQ(first_difference(whole.set, sink.set), "") << c.name;
+        EXPECT_EQ(handed.set.version_x100, whole.set.version_x100) << c.name;
+        EXPECT_TRUE(handed.set.levels.empty()) << c.name;
     }
 }
 

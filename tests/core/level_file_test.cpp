@@ -1,4 +1,5 @@
 #include "level_file.h"
+#include "level_file_reader.h"
 #include "native_write.h"
 #include "test_support.h"
 
@@ -356,6 +357,47 @@ TEST_F(Writers, ASaveWhileTheTargetIsOpenReplacesItOrLeavesItWhole) {
         EXPECT_EQ(read_file_bytes("levels.txt"), level_file_text(set));
     }
     EXPECT_EQ(folder_listing(), std::set<std::string>{"levels.txt"});
+}
+
+// A file written from levels handed over one at a time, as the reader hands them on, holds
+// what write_level_file writes for the same set; a copy given up leaves the target as it was
+// and no temporary file, and a target that cannot be written is reported before anything is
+// asked of the levels.
+TEST_F(Writers, WriteLevelFileFromWritesTheLevelsAsTheyCome) {
+    const LevelSet set = sample_set(2500); // several pieces of text
+    const std::string old_bytes = "the old file\r\n";
+    const auto hand_over = [&set](LevelSink& sink) {
+        sink.begin(set.version_x100, set.level_count());
+        for (int k = 1; k <= set.level_count(); ++k) {
+            sink.take(k, set.level(k));
+        }
+    };
+    write_file_bytes("levels.txt", old_bytes);
+    const WriteResult given_up = write_level_file_from("levels.txt", [&](LevelSink& sink) {
+        hand_over(sink);
+        return false;
+    });
+    EXPECT_FALSE(given_up.ok);
+    EXPECT_EQ(read_file_bytes("levels.txt"), old_bytes);
+    EXPECT_EQ(folder_listing(), (std::set<std::string>{"levels.txt"}));
+
+    const WriteResult written = write_level_file_from("levels.txt", [&](LevelSink& sink) {
+        hand_over(sink);
+        return true;
+    });
+    EXPECT_TRUE(written.ok) << written.error;
+    EXPECT_EQ(read_file_bytes("levels.txt"), level_file_text(set));
+    EXPECT_EQ(folder_listing(), (std::set<std::string>{"levels.txt"}));
+
+    fs::create_directory("folder.txt");
+    bool asked = false;
+    const WriteResult refused = write_level_file_from("folder.txt", [&](LevelSink&) {
+        asked = true;
+        return true;
+    });
+    EXPECT_EQ(refused.error, "It is a folder, not a file");
+    EXPECT_FALSE(asked);
+    EXPECT_TRUE(folder_listing("folder.txt").empty());
 }
 
 // A write that cannot be done reports the system's reason and leaves every file as it was.
