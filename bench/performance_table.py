@@ -92,6 +92,13 @@ def ratio_row(figure, ours, baseline, limit):
     return [figure, time_text(ours), time_text(baseline), ratio_text, f"≤ {limit:g}", met]
 
 
+def scale_row(figure, ours, baseline):
+    """A figure given for scale beside the judged ones."""
+    ratio = ratio_of(ours, baseline)
+    return [figure, time_text(ours), time_text(baseline),
+            "n/a" if ratio is None else f"{ratio:.2f}", "not judged", ""]
+
+
 def time_limit_row(figure, ours, baseline, limit_seconds, limit_text):
     """A figure judged by a time of its own; the baseline is given for scale."""
     ratio = ratio_of(ours, baseline)
@@ -136,16 +143,33 @@ def table_rows(figures):
     rows = [
         ratio_row("`read_level_file`, 1000 levels (41,000 lines)",
                   figures.seconds("read_level_file/1000"),
-                  figures.seconds("baseline_read_split/1000"), 3),
-        ratio_row("`write_level_file`, 1000 levels",
+                  figures.seconds("baseline_read_split/1000"), 2),
+        ratio_row("`read_level_file`, 1000 levels, cold heap",
+                  figures.seconds("read_level_file_cold/1000"),
+                  figures.seconds("baseline_read_split_cold/1000"), 2),
+        ratio_row("`write_level_file`, 1000 levels, in memory (tmpfs)",
                   figures.seconds("write_level_file/1000"),
-                  figures.seconds("baseline_write_bytes/1000"), 2),
+                  figures.seconds("baseline_write_bytes/1000"), 1.5),
+        ratio_row("`write_level_file`, 1000 levels, in memory (tmpfs), cold heap",
+                  figures.seconds("write_level_file_cold/1000"),
+                  figures.seconds("baseline_write_bytes_cold/1000"), 1.5),
+        scale_row("For scale: `write_level_file`, 1000 levels, on the disk",
+                  figures.seconds("write_level_file_disk/1000"),
+                  figures.seconds("baseline_write_bytes_disk/1000")),
+        ratio_row("`nestwright-cli normalize`, 32,767 levels (24 MB), whole process, "
+                  "against `cp`",
+                  figures.counter("large_file_normalize", "normalize_seconds"),
+                  figures.counter("large_file_normalize", "cp_seconds"), 3),
+        ratio_row("`nestwright-cli check`, 32,767 levels (24 MB), whole process, "
+                  "against `cat FILE > /dev/null`",
+                  figures.counter("large_file_check", "check_seconds"),
+                  figures.counter("large_file_check", "cat_seconds"), 2),
     ]
     rows += scaling_rows(figures, "read_level_file")
     rows += scaling_rows(figures, "write_level_file")
     rows.append(ratio_row("`show_files`, 10,000 \"*.txt\" files, half of them level files",
                           figures.seconds("show_files"),
-                          figures.seconds("baseline_open_read_close"), 1.5))
+                          figures.seconds("baseline_open_read_close"), 1.3))
     rows.append(ratio_row("`draw_it`, a full level, offscreen",
                           figures.seconds("draw_it"),
                           figures.seconds("baseline_paint_540_pictures"), 3))
@@ -163,12 +187,10 @@ def table_rows(figures):
     bare_window = figures.counter("start_programs", "bare_window_seconds")
     rows.append(ratio_row("Start-up to `Form1` shown, 100-file game folder listed",
                           figures.counter("start_programs", "editor_seconds"), bare_window,
-                          1.5))
-    label_window = figures.counter("start_programs", "label_window_seconds")
-    label_ratio = ratio_of(label_window, bare_window)
-    rows.append(["For scale: start-up of a window with one label", time_text(label_window),
-                 time_text(bare_window), "n/a" if label_ratio is None else f"{label_ratio:.2f}",
-                 "not judged", ""])
+                          1.3))
+    rows.append(scale_row("For scale: start-up of a window with one label",
+                          figures.counter("start_programs", "label_window_seconds"),
+                          bare_window))
     rows.append(ratio_row("`nestwright-cli check`, 8-level file, whole process",
                           figures.counter("check_command", "check_seconds"),
                           figures.counter("check_command", "print_line_seconds"), 2))
