@@ -17,16 +17,9 @@
 namespace nestwright::bench {
 namespace {
 
-// The files live in memory (a tmpfs, /dev/shm) where the system has one: `normalize` flushes
+// The 32767-level file and what is written from it, in memory_folder(): `normalize` flushes
 // what it writes to the disk, as every save does, and `cp` does not, so on a disk the
-// figure would compare the disk's flush with nothing. In memory the flush costs what the
-// system's own work costs, and both sides do the same reading and writing of pages.
-std::filesystem::path memory_folder() {
-    std::error_code ignored;
-    const std::filesystem::path shm = "/dev/shm";
-    return std::filesystem::is_directory(shm, ignored) ? shm : std::filesystem::path();
-}
-
+// figure would compare the disk's flush with nothing.
 class LargeFile {
   public:
     static LargeFile& get() {

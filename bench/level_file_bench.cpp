@@ -16,18 +16,8 @@
 namespace nestwright::bench {
 namespace {
 
-// Where the files are read and written: a folder in memory (a tmpfs, /dev/shm) where the
-// system has one, so that flushing a file to the disk, which both a save and its baseline
-// do, costs what the system's own work costs and not the disk's: some 8 ms on a disk, the
-// same on both sides and noisier than the whole of our work. The "_disk" benchmarks write
-// to the system's temporary folder, for scale.
-std::filesystem::path memory_folder() {
-    std::error_code ignored;
-    const std::filesystem::path shm = "/dev/shm";
-    return std::filesystem::is_directory(shm, ignored) ? shm : std::filesystem::path();
-}
-
-// The level files of every size measured, written once per run.
+// The level files of every size measured, written once per run, and the files written, in
+// memory_folder(); the "_disk" benchmarks write to the system's temporary folder, for scale.
 class Inputs {
   public:
     static Inputs& get() {

@@ -85,6 +85,12 @@ void write_bytes(const std::filesystem::path& path, std::string_view bytes) {
     }
 }
 
+std::filesystem::path memory_folder() {
+    std::error_code ignored;
+    const std::filesystem::path shm = "/dev/shm";
+    return std::filesystem::is_directory(shm, ignored) ? shm : std::filesystem::path();
+}
+
 void use_steady_heap() {
 #if defined(__GLIBC__)
     constexpr int kLargest = 1 << 30; // no block is ever handed to the system on its own

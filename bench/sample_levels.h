@@ -39,6 +39,13 @@ class ScratchFolder {
 
 void write_bytes(const std::filesystem::path& path, std::string_view bytes);
 
+// A folder in memory (/dev/shm, a tmpfs) where the system has one, else empty (the system's
+// temporary folder), for the files of benchmarks that flush what they write: a flush to
+// this machine's disk costs 2-8 ms whatever the size, the same for a save and for its
+// baseline and noisier than the whole of our work, and `cp` flushes nothing. In memory a
+// flush still happens and costs what the system's own side of it costs.
+std::filesystem::path memory_folder();
+
 // Keeps freed memory in the process, so that a large buffer allocated again is not fresh
 // from the system. Left alone, glibc gives blocks above a threshold back to the system
 // when they are freed and moves that threshold as it goes, so whether a measured buffer
