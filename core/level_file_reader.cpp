@@ -365,6 +365,13 @@ class Parser {
         int row = 1;
         for (;;) {
             row += take_digit_rows(level, row);
+            const WrittenLine written = take_written_line(level, next_header, last);
+            if (written == WrittenLine::block_end) {
+                return true;
+            }
+            if (written == WrittenLine::taken) {
+                continue;
+            }
             const auto trimmed = next_trimmed();
             if (!trimmed) {
                 return false;
@@ -440,6 +447,80 @@ class Parser {
     static TileCode tile_of(char ch) {
         const auto digit = static_cast<unsigned char>(ch - '0');
         return digit <= 9 ? digit : 0;
+    }
+
+    enum class WrittenLine { none, taken, block_end };
+
+    // Takes the next line when it is one of the other lines of a block as the writer makes
+    // them: empty, the next level's header (or "[End]" after the last level), or a key in
+    // the writer's spelling with a plain value that fits its field, then CR LF. Such a line
+    // reads the same through the general path below; taking it here skips the search for
+    // its end, its trimming and the matching of keys without regard to case. Anything else
+    // (blanks, comments, other spellings, signs, values out of range) is left to that path.
+    WrittenLine take_written_line(Level& level, std::string_view next_header, bool last) {
+        const std::string_view ahead = m_lines.ahead();
+        constexpr std::size_t kLongestWritten = 24; // "Elevator=255", "Swan8=20,27"
+        std::size_t end = 0;
+        while (end < ahead.size() && end < kLongestWritten && ahead[end] != '\r') {
+            ++end;
+        }
+        if (end + 1 >= ahead.size() || ahead[end] != '\r' || ahead[end + 1] != '\n') {
+            return WrittenLine::none;
+        }
+        const std::string_view line = ahead.substr(0, end);
+        WrittenLine taken = WrittenLine::taken;
+        if (line == next_header || (last && line == "[End]")) {
+            taken = WrittenLine::block_end;
+        } else if (!line.empty() && !take_written_key(level, line)) {
+            return WrittenLine::none;
+        }
+        m_lines.skip(end + 2, 1);
+        return taken;
+    }
+
+    // A key line as the writer spells it, its value stored; false, storing nothing, for
+    // anything else.
+    static bool take_written_key(Level& level, std::string_view line) {
+        if (line.starts_with("Elevator=")) {
+            const auto value = plain_number(line.substr(9), 255);
+            if (value) {
+                level.elevator = static_cast<std::uint8_t>(*value);
+            }
+            return value.has_value();
+        }
+        if (line.starts_with("StartX=") || line.starts_with("StartY=")) {
+            const auto value = plain_number(line.substr(7), 32767);
+            if (value) {
+                (line[5] == 'X' ? level.start_x : level.start_y) =
+                    static_cast<std::int16_t>(*value);
+            }
+            return value.has_value();
+        }
+        if (line.size() > 6 && line.starts_with("Swan") && line[4] >= '1' && line[4] <= '8' &&
+            line[5] == '=') {
+            const DeconvertResult pos = deconvert(line.substr(6));
+            if (pos.fits) {
+                level.chickens[line[4] - '1'].x = pos.pos.x;
+                level.chickens[line[4] - '1'].y = pos.pos.y;
+            }
+            return pos.fits;
+        }
+        return false;
+    }
+
+    // The value of one to five plain digits when it is at most `most`.
+    static std::optional<int> plain_number(std::string_view text, int most) {
+        if (text.empty() || text.size() > 5) {
+            return std::nullopt;
+        }
+        int value = 0;
+        for (const char c : text) {
+            if (c < '0' || c > '9') {
+                return std::nullopt;
+            }
+            value = value * 10 + (c - '0');
+        }
+        return value <= most ? std::optional<int>(value) : std::nullopt;
     }
 
     // Takes the grid rows that follow as long as each is a row as the writer makes them,

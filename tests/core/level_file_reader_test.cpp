@@ -505,6 +505,69 @@ TEST(GridRows, EveryByteInEveryColumnReadsAsTheRuleSays) {
     }
 }
 
+// The other lines of a block as the writer makes them are read faster too. A file whose
+// lines end with CR alone is read by the general path throughout, so each line near the
+// forms taken faster, in a level that is not the last and in the last, must read the same
+// with CR LF as with CR: the same set, or the same rejection.
+TEST(WrittenLines, ReadAsTheGeneralPathReadsThem) {
+    const char* const lines[] = {
+        "",
+        " ",
+        "[2]",
+        "[02]",
+        "[End]",
+        "[end]",
+        "[3]",
+        "%c",
+        "Elevator=255",
+        "Elevator=256",
+        "Elevator=007",
+        "Elevator=",
+        "Elevator=-1",
+        "elevator=3",
+        "Elevator=3 ",
+        "StartX=32767",
+        "StartX=32768",
+        "StartX=00005",
+        "StartX=123456",
+        "StartX=-5",
+        "StartY=0",
+        "StartY=32768",
+        "StartY=1 2",
+        "Swan1=05,07",
+        "Swan8=00,07",
+        "Swan9=05,07",
+        "Swan0=1",
+        "Swan1=300,05",
+        "Swan1=0",
+        "Swan1=",
+        "Swan1=5",
+        "SWAN2=05,07",
+        "Swan2=05,07,",
+        "Elevator=3456789012345678901234",
+    };
+    const std::string written = sample_file_text(8, 2);
+    const std::size_t in_level[] = {written.find("Elevator="),
+                                    written.find("Elevator=", written.find("[2]"))};
+    for (const char* line : lines) {
+        for (const std::size_t at : in_level) {
+            std::string bytes = written;
+            bytes.insert(at, std::string(line) + "\r\n");
+            ScriptedPrompts fast_prompts;
+            const ReadOutcome fast = read_level_bytes(bytes, fast_prompts);
+            ScriptedPrompts general_prompts;
+            const ReadOutcome general =
+                read_level_bytes(replace_all(bytes, "\r\n", "\r"), general_prompts);
+            const std::string where =
+                std::string("\"") + line + "\" in level " + (at == in_level[0] ? "1" : "2");
+            EXPECT_EQ(fast.loaded, general.loaded) << where;
+            EXPECT_EQ(fast.line, general.line) << where;
+            EXPECT_EQ(fast.reason, general.reason) << where;
+            EXPECT_EQ(first_difference(general.set, fast.set), "") << where;
+        }
+    }
+}
+
 // --- Levels handed on one at a time --------------------------------------------------------
 
 // Records what a sink is handed, in order.
