@@ -460,11 +460,16 @@ class Parser {
     WrittenLine take_written_line(Level& level, std::string_view next_header, bool last) {
         const std::string_view ahead = m_lines.ahead();
         constexpr std::size_t kLongestWritten = 24; // "Elevator=255", "Swan8=20,27"
-        std::size_t end = 0;
-        while (end < ahead.size() && end < kLongestWritten && ahead[end] != '\r') {
-            ++end;
+        if (ahead.empty()) {
+            return WrittenLine::none;
         }
-        if (end + 1 >= ahead.size() || ahead[end] != '\r' || ahead[end + 1] != '\n') {
+        const void* cr =
+            std::memchr(ahead.data(), '\r', std::min(ahead.size(), kLongestWritten + 1));
+        if (cr == nullptr) {
+            return WrittenLine::none;
+        }
+        const auto end = static_cast<std::size_t>(static_cast<const char*>(cr) - ahead.data());
+        if (end + 1 >= ahead.size() || ahead[end + 1] != '\n') {
             return WrittenLine::none;
         }
         const std::string_view line = ahead.substr(0, end);
