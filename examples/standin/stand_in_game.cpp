@@ -37,7 +37,8 @@ int main(int argc, char* argv[]) {
     std::filesystem::copy_file(argv[1], "stand-in-level.txt",
                                std::filesystem::copy_options::overwrite_existing, error);
     if (error) {
-        std::cerr << "hatchrun stand-in: cannot read " << argv[1] << ": " << error.message() << "\n";
+        std::cerr << "hatchrun stand-in: cannot read " << argv[1] << ": " << error.message()
+                  << "\n";
         return 1;
     }
     std::cout << "It would now play level " << argv[2] << " of " << argv[1] << ".\n";

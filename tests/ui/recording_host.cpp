@@ -30,7 +30,9 @@ QString RecordingHost::prompt(QWidget*, const QString& text, const QString& titl
     return answer;
 }
 
-void RecordingHost::beep() { record({HostCall::Kind::beep, {}, {}, {}, {}}); }
+void RecordingHost::beep() {
+    record({HostCall::Kind::beep, {}, {}, {}, {}});
+}
 
 StartResult RecordingHost::start_program(const QString& program, const QStringList& arguments,
                                          const QString& working_folder) {
@@ -60,9 +62,8 @@ std::vector<HostCall> RecordingHost::of_kind(HostCall::Kind kind) const {
 }
 
 int RecordingHost::count(HostCall::Kind kind) const {
-    return static_cast<int>(std::count_if(calls.begin(), calls.end(), [kind](const HostCall& call) {
-        return call.kind == kind;
-    }));
+    return static_cast<int>(std::count_if(
+        calls.begin(), calls.end(), [kind](const HostCall& call) { return call.kind == kind; }));
 }
 
 std::vector<HostCall::Kind> RecordingHost::kinds() const {

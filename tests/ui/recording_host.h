@@ -15,9 +15,9 @@ namespace nestwright::testing {
 struct HostCall {
     enum class Kind { message, question, prompt, beep, start, minimise };
     Kind kind;
-    QString text;    // message, question, prompt; the program for a start
+    QString text; // message, question, prompt; the program for a start
     QString title;
-    QString detail;  // message details; the working folder for a start
+    QString detail; // message details; the working folder for a start
     QStringList arguments;
 };
 
