@@ -494,8 +494,7 @@ class EditorEndToEnd : public ::testing::Test {
     void SetUp() override {
         for (const QString& tool : {QStringLiteral("Xvfb"), QStringLiteral("xdotool")}) {
             if (QStandardPaths::findExecutable(tool).isEmpty()) {
-                GTEST_SKIP() << tool.toStdString()
-                             << " is not installed; scripts/setup installs it";
+                FAIL() << tool.toStdString() << " is not installed; scripts/setup installs it";
             }
         }
         ASSERT_TRUE(m_temp.isValid());
@@ -612,10 +611,10 @@ class EditorEndToEnd : public ::testing::Test {
         game_folder_file.write(m_game_folder.toLocal8Bit() + "\r\n");
     }
 
-    // Runs openbox on the test's screen; skips the test when it is not installed.
+    // Runs openbox on the test's screen; fails the test when it is not installed.
     void start_window_manager() {
         if (QStandardPaths::findExecutable(QStringLiteral("openbox")).isEmpty()) {
-            GTEST_SKIP() << "openbox is not installed; scripts/setup installs it";
+            FAIL() << "openbox is not installed; scripts/setup installs it";
         }
         const QString folder = QDir(m_temp.path()).filePath(QStringLiteral("openbox"));
         ASSERT_TRUE(QDir().mkpath(folder));
