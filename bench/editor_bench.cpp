@@ -54,7 +54,7 @@ class Editor {
         write_game_folder_file(start_folder, m_game_folder);
         LevelSet set;
         set.levels.push_back(full_level());
-        write_bytes(m_game_folder / "full.txt", level_file_text(set));
+        write_file_bytes(m_game_folder / "full.txt", level_file_text(set));
         make_list_folder();
 
         m_session.emplace(start_folder);
@@ -73,7 +73,7 @@ class Editor {
         const std::string note_bytes = "Notes about the levels, not a level file.\r\n";
         for (int k = 0; k < kListedFolderSize; ++k) {
             const std::string name = "file" + std::to_string(k) + ".txt";
-            write_bytes(m_list_folder / name, k % 2 == 0 ? level_bytes : note_bytes);
+            write_file_bytes(m_list_folder / name, k % 2 == 0 ? level_bytes : note_bytes);
             m_list_names.push_back(name);
         }
     }

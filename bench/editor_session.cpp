@@ -11,7 +11,7 @@ namespace nestwright::bench {
 
 void write_game_folder_file(const std::filesystem::path& start_folder,
                             const std::filesystem::path& game_folder) {
-    write_bytes(start_folder / "hatchrun.txt", game_folder.string() + "\r\n");
+    write_file_bytes(start_folder / "hatchrun.txt", game_folder.string() + "\r\n");
 }
 
 EditorSession::EditorSession(const std::filesystem::path& start_folder) : m_startup(m_host) {

@@ -43,7 +43,7 @@ class Inputs {
     std::string file(int count) {
         const auto path = m_folder / ("levels" + std::to_string(count) + ".txt");
         if (!std::filesystem::exists(path)) {
-            write_bytes(path, bytes(count));
+            write_file_bytes(path, bytes(count));
         }
         return path.string();
     }

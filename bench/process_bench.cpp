@@ -38,18 +38,18 @@ class Folders {
         std::filesystem::create_directories(m_start);
         std::filesystem::create_directories(game);
         write_game_folder_file(m_start, game);
-        write_bytes(m_start / kCheckedFile.toStdString(), level_file_text(sample_set(8)));
+        write_file_bytes(m_start / kCheckedFile.toStdString(), level_file_text(sample_set(8)));
         const std::string small_set = level_file_text(sample_set(3));
-        write_bytes(game / "level00.txt", level_file_text(sample_set(1000)));
+        write_file_bytes(game / "level00.txt", level_file_text(sample_set(1000)));
         for (int k = 0; k < kGameFolderSize / 2; ++k) {
             std::string number = std::to_string(k);
             if (k < 10) {
                 number.insert(number.begin(), '0');
             }
             if (k > 0) {
-                write_bytes(game / ("level" + number + ".txt"), small_set);
+                write_file_bytes(game / ("level" + number + ".txt"), small_set);
             }
-            write_bytes(game / ("notes" + number + ".txt"), "Level ideas.\r\n");
+            write_file_bytes(game / ("notes" + number + ".txt"), "Level ideas.\r\n");
         }
     }
     ScratchFolder m_scratch;

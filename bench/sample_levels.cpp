@@ -63,28 +63,6 @@ LevelSet sample_set(int count) {
     return set;
 }
 
-ScratchFolder::ScratchFolder(std::string_view purpose, const std::filesystem::path& parent) {
-    const auto stamp = std::chrono::steady_clock::now().time_since_epoch().count();
-    std::random_device entropy;
-    m_path = (parent.empty() ? std::filesystem::temp_directory_path() : parent) /
-             ("nestwright-bench-" + std::string(purpose) + "-" + std::to_string(stamp) + "-" +
-              std::to_string(entropy()));
-    std::filesystem::create_directories(m_path);
-}
-
-ScratchFolder::~ScratchFolder() {
-    std::error_code ignored;
-    std::filesystem::remove_all(m_path, ignored);
-}
-
-void write_bytes(const std::filesystem::path& path, std::string_view bytes) {
-    std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-    if (!out) {
-        throw std::runtime_error("cannot write " + path.string());
-    }
-}
-
 std::filesystem::path memory_folder() {
     std::error_code ignored;
     const std::filesystem::path shm = "/dev/shm";

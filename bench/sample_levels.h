@@ -1,15 +1,21 @@
-// Inputs the benchmarks share: level sets that look like real ones, scratch folders and the
-// silent answers the reader needs.
+// Inputs the benchmarks share: level sets that look like real ones and a steady heap. Scratch
+// folders, files as bytes and the reader's silent answers are the tests' own (tests/support).
 #pragma once
 
-#include "level_file_reader.h"
 #include "level_set.h"
+#include "tests/support/file_bytes.h"
+#include "tests/support/scratch_folder.h"
+#include "tests/support/silent_prompts.h"
 
 #include <filesystem>
 #include <string>
 #include <string_view>
 
 namespace nestwright::bench {
+
+using test_support::ScratchFolder;
+using test_support::SilentPrompts;
+using test_support::write_file_bytes;
 
 // A level as players draw them: mostly empty, with floors, ladders, eggs and seed, an
 // elevator in some levels and every chicken placed. The same `seed` gives the same level.
@@ -20,24 +26,6 @@ Level full_level();
 
 // `count` sample levels, level k made from seed k.
 LevelSet sample_set(int count);
-
-// A folder of its own under the system's temporary folder (or under `parent` when one is
-// given), removed with everything in it when the object goes.
-class ScratchFolder {
-  public:
-    explicit ScratchFolder(std::string_view purpose, const std::filesystem::path& parent = {});
-    ~ScratchFolder();
-    ScratchFolder(const ScratchFolder&) = delete;
-    ScratchFolder& operator=(const ScratchFolder&) = delete;
-
-    const std::filesystem::path& path() const { return m_path; }
-    std::filesystem::path operator/(std::string_view name) const { return m_path / name; }
-
-  private:
-    std::filesystem::path m_path;
-};
-
-void write_bytes(const std::filesystem::path& path, std::string_view bytes);
 
 // A folder in memory (/dev/shm, a tmpfs) where the system has one, else empty (the system's
 // temporary folder), for the files of benchmarks that flush what they write: a flush to
@@ -57,13 +45,5 @@ void use_steady_heap();
 // from it and costs a page fault per 4 KiB, as in a program that has just started. Does
 // nothing where the C library has no such call.
 void release_freed_memory();
-
-// Answers the reader's question with Yes and swallows its notices, as a user who clicks
-// them away would.
-class SilentPrompts final : public ReaderPrompts {
-  public:
-    bool ask_yes_no(const std::string&, const std::string&) override { return true; }
-    void show_message(const std::string&, const std::string&, const std::string&) override {}
-};
 
 } // namespace nestwright::bench

@@ -1,11 +1,13 @@
 #include "cli_run.h"
 #include "commands.h"
 #include "hostile_files.h"
-#include "in_temporary_folder.h"
 #include "level_file.h"
 #include "level_file_reader.h"
 #include "level_set.h"
 #include "numbers.h"
+#include "tests/support/file_bytes.h"
+#include "tests/support/scratch_folder.h"
+#include "tests/support/silent_prompts.h"
 
 #include <gtest/gtest.h>
 
@@ -31,6 +33,7 @@
 #endif
 
 using namespace nestwright;
+using namespace nestwright::test_support;
 namespace fs = std::filesystem;
 
 namespace {
@@ -38,51 +41,13 @@ namespace {
 const std::string kQuestionLine =
     "question: This file contains no carriage returns. It is a level file, isn't it?\n";
 
-std::string crlf_lines(std::initializer_list<std::string_view> lines) {
-    std::string text;
-    for (std::string_view line : lines) {
-        text.append(line).append("\r\n");
-    }
-    return text;
-}
-
-void write_bytes(const std::string& name, const std::string& bytes) {
-    std::ofstream out(name, std::ios::binary | std::ios::trunc);
-    out << bytes;
-    ASSERT_TRUE(out.good()) << name;
-}
-
-std::string read_bytes(const std::string& name) {
-    std::ifstream in(name, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
-
-std::set<std::string> folder_entries() {
-    std::set<std::string> names;
-    for (const auto& entry : fs::directory_iterator(fs::current_path())) {
-        names.insert(entry.path().filename().string());
-    }
-    return names;
-}
-
-// Answers the carriage-return question with a fixed answer and shows nothing.
-class SilentPrompts final : public ReaderPrompts {
-  public:
-    explicit SilentPrompts(bool answer) : m_answer(answer) {}
-    bool ask_yes_no(const std::string&, const std::string&) override { return m_answer; }
-    void show_message(const std::string&, const std::string&, const std::string&) override {}
-
-  private:
-    bool m_answer;
-};
-
 using nestwright::testing::CliResult;
 
 CliResult run(const std::vector<std::string>& args) {
     return nestwright::testing::run_tool(args);
 }
 
-using nestwright::testing::InTemporaryFolder;
+using InTemporaryFolder = nestwright::test_support::InScratchFolder;
 
 class CliTest : public InTemporaryFolder, public ::testing::Test {};
 
@@ -103,13 +68,13 @@ class CheckTest : public InTemporaryFolder, public ::testing::TestWithParam<Chec
 
 TEST_P(CheckTest, PrintsOneLineAndTheReadersMessages) {
     const CheckCase& c = GetParam();
-    write_bytes("f.txt", c.bytes);
+    write_file_bytes("f.txt", c.bytes);
     const CliResult result = run({"check", "f.txt"});
     EXPECT_EQ(result.code, c.code);
     EXPECT_EQ(result.out, "f.txt: " + c.out + "\n");
     EXPECT_EQ(result.err, c.err);
-    EXPECT_EQ(read_bytes("f.txt"), c.bytes);
-    EXPECT_EQ(folder_entries(), std::set<std::string>{"f.txt"});
+    EXPECT_EQ(read_file_bytes("f.txt"), c.bytes);
+    EXPECT_EQ(folder_listing(), std::set<std::string>{"f.txt"});
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -231,8 +196,8 @@ TEST_F(CliTest, CheckRefusesTheNullDevice) {
 
 TEST_F(CliTest, CheckReportsEveryFileInOrderAndFailsWhenAnyIsRejected) {
     const std::string good = crlf_lines({"[levels]", "NumberPresent=2", "[1]"});
-    write_bytes("good.txt", good);
-    write_bytes("-dash.txt", good);
+    write_file_bytes("good.txt", good);
+    write_file_bytes("-dash.txt", good);
     const std::string missing_reason =
         "cannot open the file: " + std::generic_category().message(ENOENT);
 
@@ -245,7 +210,7 @@ TEST_F(CliTest, CheckReportsEveryFileInOrderAndFailsWhenAnyIsRejected) {
                               "\n"
                               "-dash.txt: loaded, 2 levels, version 100\n");
     EXPECT_EQ(result.err, "rejected: " + missing_reason + "\n");
-    EXPECT_EQ(folder_entries(), (std::set<std::string>{"good.txt", "-dash.txt"}));
+    EXPECT_EQ(folder_listing(), (std::set<std::string>{"good.txt", "-dash.txt"}));
 }
 
 // ---- normalize ----
@@ -267,9 +232,9 @@ TEST_P(NormalizeTest, WritesWhatSaveFileWritesOrNothing) {
     const NormalizeCase& c = GetParam();
     const std::string old_out = "an older, longer file that must go away entirely\r\n";
     const std::string user_temp = "a file of the user's\n";
-    write_bytes("in.txt", c.bytes);
-    write_bytes("out.txt", old_out);
-    write_bytes("temp.tmp", user_temp);
+    write_file_bytes("in.txt", c.bytes);
+    write_file_bytes("out.txt", old_out);
+    write_file_bytes("temp.tmp", user_temp);
 
     std::vector<std::string> args = {"normalize", "in.txt", "out.txt"};
     if (!c.convert) {
@@ -283,18 +248,18 @@ TEST_P(NormalizeTest, WritesWhatSaveFileWritesOrNothing) {
         const ReadOutcome expected = read_level_bytes(c.bytes, prompts);
         ASSERT_TRUE(expected.loaded);
         EXPECT_EQ(result.code, cli::kExitOk);
-        EXPECT_EQ(read_bytes("out.txt"), level_file_text(expected.set));
+        EXPECT_EQ(read_file_bytes("out.txt"), level_file_text(expected.set));
         EXPECT_EQ(result.out, "out.txt: written, " + std::to_string(expected.set.level_count()) +
                                   (expected.set.level_count() == 1 ? " level" : " levels") +
                                   ", version " + number_text(expected.set.version_x100) + "\n");
     } else {
         EXPECT_EQ(result.code, cli::kExitRejected);
-        EXPECT_EQ(read_bytes("out.txt"), old_out);
+        EXPECT_EQ(read_file_bytes("out.txt"), old_out);
         EXPECT_EQ(result.out, "");
     }
-    EXPECT_EQ(read_bytes("in.txt"), c.bytes);
-    EXPECT_EQ(read_bytes("temp.tmp"), user_temp);
-    EXPECT_EQ(folder_entries(), (std::set<std::string>{"in.txt", "out.txt", "temp.tmp"}));
+    EXPECT_EQ(read_file_bytes("in.txt"), c.bytes);
+    EXPECT_EQ(read_file_bytes("temp.tmp"), user_temp);
+    EXPECT_EQ(folder_listing(), (std::set<std::string>{"in.txt", "out.txt", "temp.tmp"}));
 }
 
 const std::string kHandEdited = crlf_lines({
@@ -354,9 +319,9 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(CliTest, NormalizeSaysWhenTheOutputIsNoFile) {
-    write_bytes("in.txt", crlf_lines({"[levels]", "NumberPresent=1", "[1]"}));
+    write_file_bytes("in.txt", crlf_lines({"[levels]", "NumberPresent=1", "[1]"}));
     fs::create_directory("box");
-    write_bytes("box/inside.txt", "inside");
+    write_file_bytes("box/inside.txt", "inside");
     struct Case {
         std::string out;
         std::string reason;
@@ -375,7 +340,7 @@ TEST_F(CliTest, NormalizeSaysWhenTheOutputIsNoFile) {
         std::cout << "[  SKIPPED ] the device case: only root can make a device node\n";
     }
 #endif
-    const std::set<std::string> before = folder_entries();
+    const std::set<std::string> before = folder_listing();
     for (const Case& c : cases) {
         const CliResult result = run({"normalize", "in.txt", c.out});
         EXPECT_EQ(result.code, cli::kExitRejected) << c.out;
@@ -388,8 +353,8 @@ TEST_F(CliTest, NormalizeSaysWhenTheOutputIsNoFile) {
             EXPECT_EQ(result.err, prefix + c.reason + "\n");
         }
     }
-    EXPECT_EQ(folder_entries(), before);
-    EXPECT_EQ(read_bytes("box/inside.txt"), "inside");
+    EXPECT_EQ(folder_listing(), before);
+    EXPECT_EQ(read_file_bytes("box/inside.txt"), "inside");
     EXPECT_TRUE(fs::is_directory("box"));
 #ifndef _WIN32
     EXPECT_TRUE(!fs::exists("null") || fs::is_character_file("null"));
@@ -426,7 +391,7 @@ TEST_F(CliTest, NormalizeReportsARejectedInputBeforeAnyOutputProblem) {
 }
 
 TEST_F(CliTest, NormalizeReportsAnOutputThatCannotBeWritten) {
-    write_bytes("in.txt", crlf_lines({"[levels]", "NumberPresent=1", "[1]"}));
+    write_file_bytes("in.txt", crlf_lines({"[levels]", "NumberPresent=1", "[1]"}));
 
     const CliResult result = run({"normalize", "in.txt", "no-such-folder/out.txt"});
 
@@ -437,7 +402,7 @@ TEST_F(CliTest, NormalizeReportsAnOutputThatCannotBeWritten) {
     EXPECT_EQ(result.err.substr(0, prefix.size()), prefix);
     EXPECT_EQ(result.err.back(), '\n');
     EXPECT_EQ(result.err.find('\n'), result.err.size() - 1);
-    EXPECT_EQ(folder_entries(), std::set<std::string>{"in.txt"});
+    EXPECT_EQ(folder_listing(), std::set<std::string>{"in.txt"});
 }
 
 // ---- render ----
@@ -445,7 +410,7 @@ TEST_F(CliTest, NormalizeReportsAnOutputThatCannotBeWritten) {
 // Drawing is done by the tool's drawing program, installed beside it; this test program has
 // none beside it.
 TEST_F(CliTest, RenderWithoutItsDrawingProgramSaysSoAndWritesNothing) {
-    write_bytes("in.txt", crlf_lines({"[levels]", "NumberPresent=1", "[1]"}));
+    write_file_bytes("in.txt", crlf_lines({"[levels]", "NumberPresent=1", "[1]"}));
 
     const CliResult result = run({"render", "in.txt", "1", "out.png"});
 
@@ -455,7 +420,7 @@ TEST_F(CliTest, RenderWithoutItsDrawingProgramSaysSoAndWritesNothing) {
     EXPECT_EQ(result.err.substr(0, prefix.size()), prefix);
     EXPECT_NE(result.err.find("nestwright-cli-render"), std::string::npos) << result.err;
     EXPECT_EQ(result.err.find('\n'), result.err.size() - 1) << result.err;
-    EXPECT_EQ(folder_entries(), std::set<std::string>{"in.txt"});
+    EXPECT_EQ(folder_listing(), std::set<std::string>{"in.txt"});
 }
 
 // ---- info ----
@@ -475,7 +440,7 @@ TEST_F(CliTest, InfoPrintsTheSetAndOneRowPerLevel) {
     level.elevator = 19;
     level.start_x = -5;
     level.start_y = 300;
-    write_bytes("set.txt", level_file_text(set));
+    write_file_bytes("set.txt", level_file_text(set));
 
     const CliResult result = run({"info", "set.txt"});
 
@@ -491,7 +456,7 @@ TEST_F(CliTest, InfoPrintsTheSetAndOneRowPerLevel) {
 }
 
 TEST_F(CliTest, InfoOfARejectedFilePrintsOnlyTheRejection) {
-    write_bytes("bad.txt", crlf_lines({"", "[levels]"}));
+    write_file_bytes("bad.txt", crlf_lines({"", "[levels]"}));
 
     const CliResult result = run({"info", "bad.txt"});
 
@@ -517,7 +482,7 @@ class UsageTest : public InTemporaryFolder, public ::testing::TestWithParam<Usag
 
 TEST_P(UsageTest, ExitsWith2AndTouchesNothing) {
     const UsageCase& c = GetParam();
-    write_bytes("in.txt", crlf_lines({"[levels]", "NumberPresent=1", "[1]"}));
+    write_file_bytes("in.txt", crlf_lines({"[levels]", "NumberPresent=1", "[1]"}));
 
     const CliResult result = run(c.args);
 
@@ -525,7 +490,7 @@ TEST_P(UsageTest, ExitsWith2AndTouchesNothing) {
     EXPECT_EQ(result.out, "");
     EXPECT_EQ(result.err, "nestwright-cli: " + c.problem +
                               "\nTry 'nestwright-cli --help' for more information.\n");
-    EXPECT_EQ(folder_entries(), std::set<std::string>{"in.txt"});
+    EXPECT_EQ(folder_listing(), std::set<std::string>{"in.txt"});
 }
 
 INSTANTIATE_TEST_SUITE_P(

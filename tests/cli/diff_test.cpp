@@ -2,9 +2,10 @@
 #include "cli_run.h"
 #include "commands.h"
 #include "diff.h"
-#include "in_temporary_folder.h"
 #include "level_file.h"
 #include "level_set.h"
+#include "tests/support/file_bytes.h"
+#include "tests/support/scratch_folder.h"
 
 #include <gtest/gtest.h>
 
@@ -14,6 +15,7 @@
 #include <vector>
 
 using namespace nestwright;
+using nestwright::test_support::write_file_bytes;
 using nestwright::testing::CliResult;
 using nestwright::testing::run_tool;
 
@@ -23,19 +25,13 @@ void write_set(const std::string& name, const LevelSet& set) {
     ASSERT_TRUE(write_level_file(name, set)) << name;
 }
 
-void write_bytes(const std::string& name, const std::string& bytes) {
-    std::ofstream out(name, std::ios::binary | std::ios::trunc);
-    out << bytes;
-    ASSERT_TRUE(out.good()) << name;
-}
-
 LevelSet set_of(int count) {
     LevelSet set;
     new_level_set(set, static_cast<std::int16_t>(count));
     return set;
 }
 
-class DiffTest : public nestwright::testing::InTemporaryFolder, public ::testing::Test {};
+class DiffTest : public nestwright::test_support::InScratchFolder, public ::testing::Test {};
 
 TEST_F(DiffTest, AFileAgainstItselfIsEqualAndPrintsNothing) {
     LevelSet set = set_of(3);
@@ -178,8 +174,8 @@ TEST_F(DiffTest, OnlyTheVersionDiffersDiffersWithNoLevelListed) {
 
 TEST_F(DiffTest, ARejectedFileIsReportedAsCheckReportsIt) {
     write_set("good.txt", set_of(1));
-    write_bytes("bad.txt",
-                "[levels]\r\nNumberPresent=1\r\n[1]\r\n0000\r\n98765432100000000000\r\n");
+    write_file_bytes("bad.txt",
+                     "[levels]\r\nNumberPresent=1\r\n[1]\r\n0000\r\n98765432100000000000\r\n");
 
     for (const std::vector<std::string>& args :
          {std::vector<std::string>{"diff", "good.txt", "bad.txt"},
@@ -217,7 +213,7 @@ TEST_F(DiffTest, TheFormGitCallsNamesThePathAndExitsZero) {
     EXPECT_EQ(added.out,
               "--- a/set.txt\n+++ b/set.txt\nlevels: 0 -> 1\nlevel 1: only in b/set.txt\n");
 
-    write_bytes("bad", "");
+    write_file_bytes("bad", "");
     const CliResult rejected =
         run_tool({"diff", "set.txt", "old", "1111111", "100644", "bad", "3333333", "100644"});
     EXPECT_EQ(rejected.code, cli::kDiffEqual);

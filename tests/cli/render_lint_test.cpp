@@ -10,13 +10,14 @@
 #include "render.h"
 #include "render_command.h"
 #include "render_levels.h"
+#include "tests/support/file_bytes.h"
+#include "tests/support/scratch_folder.h"
 
 #include <QByteArray>
 #include <QDir>
 #include <QFile>
 #include <QImage>
 #include <QProcess>
-#include <QTemporaryDir>
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -25,6 +26,8 @@
 #include <vector>
 
 using namespace nestwright;
+using nestwright::test_support::InScratchFolder;
+using nestwright::test_support::write_file_bytes;
 using nestwright::testing::busy_level;
 using nestwright::testing::ladder_level;
 using nestwright::testing::set_cell;
@@ -38,38 +41,27 @@ CliResult run(const std::vector<std::string>& args) {
     return nestwright::testing::run_tool(args, cli::render_levels);
 }
 
-void write_bytes(const QString& name, const QByteArray& bytes) {
-    QFile file(name);
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly)) << name.toStdString();
-    file.write(bytes);
-}
-
+// The picture a render left, or nothing when it left none.
 QByteArray read_bytes(const QString& name) {
     QFile file(name);
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 
-void write_set(const QString& name, const LevelSet& set) {
-    write_bytes(name, QByteArray::fromStdString(level_file_text(set)));
+void write_set(const std::string& name, const LevelSet& set) {
+    write_file_bytes(name, level_file_text(set));
 }
 
 // Every test runs in a fresh folder of its own, which is the working folder meanwhile.
 class InTemporaryFolder {
   protected:
-    InTemporaryFolder() : m_previous(QDir::currentPath()) {
-        cli::prepare_drawing();
-        EXPECT_TRUE(m_folder.isValid());
-        QDir::setCurrent(m_folder.path());
-    }
-    ~InTemporaryFolder() { QDir::setCurrent(m_previous); }
+    InTemporaryFolder() { cli::prepare_drawing(); }
 
     QStringList folder_entries() const {
-        return QDir(m_folder.path()).entryList(QDir::Files | QDir::Dirs | QDir::NoDotAndDotDot);
+        return QDir::current().entryList(QDir::Files | QDir::Dirs | QDir::NoDotAndDotDot);
     }
 
   private:
-    QString m_previous;
-    QTemporaryDir m_folder;
+    InScratchFolder m_folder{"render-test"};
 };
 
 // The canvas as Form1 leaves it after a full refresh and one tick of Timer1: paint_cell for
@@ -122,7 +114,7 @@ TEST_F(RenderTest, DrawsEachLevelAsTheCanvasShowsIt) {
 TEST_F(RenderTest, ReadsALineFeedFileAsCheckDoes) {
     std::string text = level_file_text(three_levels());
     std::erase(text, '\r');
-    write_bytes("lf.txt", QByteArray::fromStdString(text));
+    write_file_bytes("lf.txt", text);
 
     const CliResult result = run({"render", "lf.txt", "2", "out.png"});
 
@@ -139,7 +131,7 @@ TEST_F(RenderTest, TheToolDrawsThroughItsDrawingProgram) {
     write_set("set.txt", three_levels());
     std::string text = level_file_text(three_levels());
     std::erase(text, '\r');
-    write_bytes("lf.txt", QByteArray::fromStdString(text));
+    write_file_bytes("lf.txt", text);
     const QString out = QStringLiteral("out.png");
 
     for (const std::vector<std::string>& args :
@@ -231,7 +223,7 @@ void PrintTo(const RenderErrorCase& c, std::ostream* os) {
 TEST_F(RenderTest, SheetOfMoreThanAThousandLevelsIsRefusedBeforeDrawing) {
     LevelSet set;
     new_level_set(set, 32767);
-    write_set(QStringLiteral("big.txt"), set);
+    write_set("big.txt", set);
     const CliResult result = run({"render", "big.txt", "--sheet", "sheet.png"});
     EXPECT_EQ(result.code, 1);
     EXPECT_EQ(result.out, "");
@@ -250,9 +242,9 @@ const std::string kTry = "\nTry 'nestwright-cli --help' for more information.\n"
 TEST_P(RenderErrorTest, ExitsWithItsCodeAndKeepsTheOutput) {
     const RenderErrorCase& c = GetParam();
     write_set("set.txt", three_levels());
-    write_bytes("bad.txt", "[level]\r\nNumberPresent=1\r\n");
+    write_file_bytes("bad.txt", "[level]\r\nNumberPresent=1\r\n");
     const QByteArray old_out = "an older picture";
-    write_bytes("out.png", old_out);
+    write_file_bytes("out.png", old_out.toStdString());
     const QStringList entries = folder_entries();
 
     const CliResult result = run(c.args);
@@ -510,7 +502,7 @@ TEST_F(LintCheckTest, PrintsFindingsUnderEachLoadedFileWithoutChangingTheExitCod
     set.level(3).chickens[0] = {3, 1};
     set_cell(set.level(3), 3, 27, tile::wall);
     write_set("set.txt", set);
-    write_bytes("bad.txt", "[levels]\r\nNumberPresent=0\r\n");
+    write_file_bytes("bad.txt", "[levels]\r\nNumberPresent=0\r\n");
 
     const CliResult linted = run({"check", "--lint", "set.txt"});
     const CliResult plain = run({"check", "set.txt"});

@@ -9,15 +9,6 @@
 
 namespace nestwright::test_support {
 
-std::string crlf_lines(std::initializer_list<std::string_view> lines) {
-    std::string text;
-    for (std::string_view line : lines) {
-        text += line;
-        text += "\r\n";
-    }
-    return text;
-}
-
 std::string with_crlf(std::string_view text) {
     std::string lf_only;
     for (char c : text) {
@@ -138,27 +129,8 @@ std::string first_difference(const LevelSet& expected, const LevelSet& actual) {
     return {};
 }
 
-std::string read_file_bytes(const std::filesystem::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    EXPECT_TRUE(in) << "cannot open " << path;
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
-
-void write_file_bytes(const std::filesystem::path& path, std::string_view bytes) {
-    std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-    ASSERT_TRUE(out) << "cannot write " << path;
-}
-
-std::set<std::string> folder_listing(const std::filesystem::path& folder) {
-    std::set<std::string> names;
-    for (const auto& entry : std::filesystem::directory_iterator(folder)) {
-        names.insert(entry.path().filename().string());
-    }
-    return names;
-}
-
 void InTempFolder::SetUp() {
+    // The folder is named after the test, so that one left behind says whose it was.
     const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
     std::string name = std::string(info->test_suite_name()) + "-" + info->name();
     for (char& c : name) {
@@ -166,21 +138,11 @@ void InTempFolder::SetUp() {
             c = '_';
         }
     }
-    std::random_device entropy;
-    std::filesystem::path folder;
-    do {
-        folder = std::filesystem::temp_directory_path() /
-                 ("nestwright-core-" + name + "-" + std::to_string(entropy()));
-    } while (!std::filesystem::create_directory(folder));
-    m_folder = std::filesystem::canonical(folder);
-    m_previous = std::filesystem::current_path();
-    std::filesystem::current_path(m_folder);
+    m_scratch.emplace("core-" + name);
 }
 
 void InTempFolder::TearDown() {
-    std::filesystem::current_path(m_previous);
-    std::error_code ignored;
-    std::filesystem::remove_all(m_folder, ignored);
+    m_scratch.reset();
 }
 
 } // namespace nestwright::test_support

@@ -1,21 +1,22 @@
 // Helpers shared by the core tests: file texts, random level sets, set comparison and a
-// scratch working folder.
+// scratch working folder for each test. Files as bytes and scratch folders themselves come
+// from tests/support, which the other test programs and the benchmarks share.
 #pragma once
 
 #include "level_set.h"
+#include "tests/support/file_bytes.h"
+#include "tests/support/scratch_folder.h"
 
 #include <filesystem>
 #include <gtest/gtest.h>
 #include <initializer_list>
+#include <optional>
 #include <random>
 #include <set>
 #include <string>
 #include <string_view>
 
 namespace nestwright::test_support {
-
-// The lines, each followed by CR LF.
-std::string crlf_lines(std::initializer_list<std::string_view> lines);
 
 // A raw string literal with CR LF line ends, whatever line ends the source file has.
 std::string with_crlf(std::string_view text);
@@ -34,12 +35,6 @@ LevelSet as_read_back(LevelSet set);
 std::string first_difference(const Level& expected, const Level& actual);
 std::string first_difference(const LevelSet& expected, const LevelSet& actual);
 
-std::string read_file_bytes(const std::filesystem::path& path);
-void write_file_bytes(const std::filesystem::path& path, std::string_view bytes);
-
-// The names of the entries of a folder.
-std::set<std::string> folder_listing(const std::filesystem::path& folder = ".");
-
 // Runs each test in a fresh folder of its own under the system's temporary folder, made the
 // working folder for the test's duration, since the writers and the reader use names relative
 // to it.
@@ -48,10 +43,8 @@ class InTempFolder : public ::testing::Test {
     void SetUp() override;
     void TearDown() override;
 
-    std::filesystem::path m_folder;
-
   private:
-    std::filesystem::path m_previous;
+    std::optional<InScratchFolder> m_scratch;
 };
 
 } // namespace nestwright::test_support

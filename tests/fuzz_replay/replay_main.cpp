@@ -1,12 +1,12 @@
 // Runs a fuzz target's checks over every file of its seed corpus, as a plain program, so that
 // each test run exercises the fast paths and the promises the fuzz targets check. A broken
-// promise aborts the program, which fails its test.
+// promise aborts the program, which fails its test, and so does a file that cannot be read.
+#include "tests/support/file_bytes.h"
+
 #include <cstddef>
 #include <cstdint>
 #include <filesystem>
-#include <fstream>
 #include <iostream>
-#include <iterator>
 #include <string>
 #include <vector>
 
@@ -28,13 +28,7 @@ int main(int argc, char** argv) {
         return 1;
     }
     for (const auto& input : inputs) {
-        std::ifstream in(input, std::ios::binary);
-        const std::string bytes{std::istreambuf_iterator<char>(in),
-                                std::istreambuf_iterator<char>()};
-        if (!in.eof() && in.fail()) {
-            std::cerr << "cannot read " << input << '\n';
-            return 1;
-        }
+        const std::string bytes = nestwright::test_support::read_file_bytes(input);
         LLVMFuzzerTestOneInput(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size());
     }
     std::cout << "replayed " << inputs.size() << " inputs of " << argv[1] << '\n';

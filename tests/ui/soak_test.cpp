@@ -9,6 +9,7 @@
 #include "level_file.h"
 #include "level_file_reader.h"
 #include "numbers.h"
+#include "tests/support/silent_prompts.h"
 
 #include <QAction>
 #include <QApplication>
@@ -30,6 +31,7 @@ namespace nestwright::testing {
 namespace {
 
 using Kind = HostCall::Kind;
+using nestwright::test_support::SilentPrompts;
 
 // NESTWRIGHT_SOAK_ACTIONS may ask for another number, for slow builds such as the
 // sanitizer build.
@@ -60,13 +62,6 @@ std::optional<long long> resident_bytes() {
     return std::nullopt;
 #endif
 }
-
-// Reads back what the editor saved: it has CR line ends, so the reader asks nothing.
-class SilentPrompts final : public ReaderPrompts {
-  public:
-    bool ask_yes_no(const std::string&, const std::string&) override { return true; }
-    void show_message(const std::string&, const std::string&, const std::string&) override {}
-};
 
 // The set as a level file gives it back: a chicken whose x is 0 is written as "0" alone
 // and comes back as (0, 0); the version comes back as its written text says.
