@@ -9,6 +9,7 @@
 #include "level_set.h"
 #include "lint_report.h"
 #include "numbers.h"
+#include "tiles.h"
 
 #include <algorithm>
 #include <array>
@@ -124,7 +125,7 @@ int run_normalize(const std::string& in, const std::string& out_name, bool conve
 
 // One row of the info table.
 struct LevelCounts {
-    std::array<int, 7> tiles{}; // indexed by tile code 0..6
+    std::array<int, kTiles.size()> tiles{}; // indexed by tile code
     int chickens = 0;
 };
 
@@ -143,9 +144,20 @@ LevelCounts count_level(const Level& level) {
     return counts;
 }
 
-constexpr std::array<const char*, 11> kInfoColumns = {"level",    "walls",  "ladders", "eggs",
-                                                      "seed",     "hidden", "solid",   "chickens",
-                                                      "elevator", "startx", "starty"};
+// "level", a count for each tile but the empty cell, in code order, then the objects.
+constexpr std::size_t kInfoColumnCount = 1 + kLargestTileCode + 4;
+constexpr std::array<const char*, kInfoColumnCount> kInfoColumns = [] {
+    std::array<const char*, kInfoColumnCount> columns{};
+    std::size_t i = 0;
+    columns[i++] = "level";
+    for (TileCode code = tile::wall; code <= kLargestTileCode; ++code) {
+        columns[i++] = kTiles[code].info_column;
+    }
+    for (const char* object : {"chickens", "elevator", "startx", "starty"}) {
+        columns[i++] = object;
+    }
+    return columns;
+}();
 
 // Wide enough for the header and for any 16-bit value.
 int column_width(const char* header) {
@@ -168,17 +180,15 @@ void print_info(const LevelSet& set, std::ostream& out) {
     for (int number = 1; number <= set.level_count(); ++number) {
         const Level& level = set.level(number);
         const LevelCounts counts = count_level(level);
-        cells = {std::to_string(number),
-                 std::to_string(counts.tiles[tile::wall]),
-                 std::to_string(counts.tiles[tile::ladder]),
-                 std::to_string(counts.tiles[tile::egg]),
-                 std::to_string(counts.tiles[tile::seed]),
-                 std::to_string(counts.tiles[tile::hwall]),
-                 std::to_string(counts.tiles[tile::sladder]),
-                 std::to_string(counts.chickens),
-                 std::to_string(level.elevator),
-                 std::to_string(level.start_x),
-                 std::to_string(level.start_y)};
+        std::size_t i = 0;
+        cells[i++] = std::to_string(number);
+        for (TileCode code = tile::wall; code <= kLargestTileCode; ++code) {
+            cells[i++] = std::to_string(counts.tiles[code]);
+        }
+        for (int object :
+             {int(counts.chickens), int(level.elevator), int(level.start_x), int(level.start_y)}) {
+            cells[i++] = std::to_string(object);
+        }
         print_row(out, cells);
     }
 }

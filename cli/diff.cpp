@@ -4,6 +4,7 @@
 #include "level_file_reader.h"
 #include "level_set.h"
 #include "numbers.h"
+#include "tiles.h"
 
 #include <algorithm>
 #include <array>
@@ -24,10 +25,8 @@ constexpr std::size_t kGitNewFile = 4;
 constexpr std::string_view kGitNoFile = "/dev/null";
 
 std::string tile_name(TileCode code) {
-    static constexpr std::array<const char*, 7> kNames = {
-        "empty", "wall", "ladder", "egg", "seed", "hidden brick", "solid ladder"};
-    if (code < kNames.size()) {
-        return kNames[code];
+    if (const TileKind* kind = tile_kind(code)) {
+        return kind->name;
     }
     return "code " + std::to_string(code);
 }

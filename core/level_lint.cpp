@@ -1,5 +1,7 @@
 #include "level_lint.h"
 
+#include "tiles.h"
+
 #include <cmath>
 
 namespace nestwright {
@@ -99,7 +101,7 @@ void lint_codes(const Level& level, int number, std::vector<LintFinding>& findin
     for (int row = 1; row <= kRows; ++row) {
         for (int column = 1; column <= kColumns; ++column) {
             const TileCode code = level.cell(row, column);
-            if (code > tile::sladder) {
+            if (code > kLargestTileCode) {
                 if (finding.count++ == 0) {
                     finding.cell = {column, row};
                     finding.code = code;

@@ -290,7 +290,7 @@ void Form1::connect_handlers() {
                 [this, &tool] { tool_picture_click(tool); });
         connect(tool.option, &QRadioButton::clicked, this,
                 [this, &tool] { tool_option_click(tool); });
-        if (tool.code == tile::hwall || tool.code == tile::sladder) {
+        if (kTiles[tool.code].needs_notice) {
             tool.option->set_before_choice([this, &tool] { show_hidden_notice_once(tool.code); });
         }
     }

@@ -7,6 +7,7 @@
 #include "edit_history.h"
 #include "level_edits.h"
 #include "level_set.h"
+#include "tiles.h"
 
 #include <QPoint>
 #include <QWidget>
@@ -284,7 +285,7 @@ class Form1 : public QWidget, private HistoryTarget {
     QTimer* Timer1 = nullptr;
 
   private:
-    std::array<Tool, 6> m_tools{};                              // in palette order
+    std::array<Tool, kPaletteTiles> m_tools{};                  // in palette order
     std::array<ChickenField, 2 * kChickens> m_chicken_fields{}; // in refresh order
 };
 

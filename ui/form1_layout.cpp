@@ -133,30 +133,29 @@ void Form1::build_tool_frame() {
     Frame1->setPalette(black);
     Frame1->setAutoFillBackground(true);
 
-    struct Row {
-        TileCode code;
-        const char* option;
-        const char* picture;
+    // Where each row of the palette sits, in palette order: its top and its option's height.
+    struct Place {
         int top;
         int option_height;
     };
-    static constexpr std::array<Row, 6> rows{{
-        {tile::wall, "Option1", "wall", 240, 195},
-        {tile::egg, "Option2", "egg", 480, 255},
-        {tile::seed, "Option3", "seed", 720, 255},
-        {tile::ladder, "Option4", "ladder", 960, 255},
-        {tile::hwall, "Option6", "hwall", 1320, 210},
-        {tile::sladder, "Option7", "sladder", 1560, 195},
+    static constexpr std::array<Place, kPaletteTiles> places{{
+        {240, 195},
+        {480, 255},
+        {720, 255},
+        {960, 255},
+        {1320, 210},
+        {1560, 195},
     }};
     const Pictures& pictures = Pictures::built_in();
-    for (std::size_t i = 0; i < rows.size(); ++i) {
-        const Row& row = rows[i];
-        auto* option = named(new ToolOption(Frame1), row.option);
-        option->setGeometry(twips_rect(120, row.top, 495, row.option_height));
-        auto* picture = named(new ClickablePicture(Frame1), row.picture);
-        picture->setGeometry(twips_rect(600, row.top, 300, 225));
-        picture->setPixmap(QPixmap::fromImage(*pictures.tile(row.code)));
-        m_tools[i] = {row.code, option, picture};
+    static constexpr auto palette = palette_tiles();
+    for (std::size_t i = 0; i < palette.size(); ++i) {
+        const TileKind& kind = palette[i];
+        auto* option = named(new ToolOption(Frame1), kind.option);
+        option->setGeometry(twips_rect(120, places[i].top, 495, places[i].option_height));
+        auto* picture = named(new ClickablePicture(Frame1), kind.picture);
+        picture->setGeometry(twips_rect(600, places[i].top, 300, 225));
+        picture->setPixmap(QPixmap::fromImage(*pictures.tile(kind.code)));
+        m_tools[i] = {kind.code, option, picture};
     }
     m_tools[0].option->setChecked(true);
 }

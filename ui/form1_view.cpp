@@ -156,7 +156,9 @@ bool Form1::window_key(const QKeyEvent& key) {
         Command2_Click();
     } else if (key.key() == Qt::Key_PageDown && modifiers == Qt::NoModifier) {
         Command4_Click();
-    } else if (key.key() >= Qt::Key_1 && key.key() <= Qt::Key_6 && modifiers == Qt::NoModifier) {
+    } else if (key.key() >= Qt::Key_1 && key.key() < Qt::Key_1 + int(m_tools.size()) &&
+               modifiers == Qt::NoModifier) {
+        // The tools are in palette order, which is the order of their keys.
         tool_picture_click(m_tools[static_cast<std::size_t>(key.key() - Qt::Key_1)]);
     } else if (key.key() == Qt::Key_S && modifiers == Qt::ControlModifier) {
         Command3_Click();
@@ -189,7 +191,7 @@ void Form1::Picture1_MouseMove(Qt::MouseButtons buttons, int x, int y) {
 }
 
 void Form1::show_hidden_notice_once(TileCode code) {
-    if (code != tile::hwall && code != tile::sladder) {
+    if (!kTiles[code].needs_notice) {
         return;
     }
     if (!hidden_notice_shown) {

@@ -9,27 +9,6 @@ namespace nestwright {
 
 namespace {
 
-const char* tile_name(TileCode code) {
-    switch (code) {
-    case tile::empty:
-        return "empty";
-    case tile::wall:
-        return "wall";
-    case tile::ladder:
-        return "ladder";
-    case tile::egg:
-        return "egg";
-    case tile::seed:
-        return "seed";
-    case tile::hwall:
-        return "hidden brick";
-    case tile::sladder:
-        return "solid ladder";
-    default:
-        return nullptr;
-    }
-}
-
 // The value in 0..limit whose drawn coordinate lies nearest to `target`.
 int nearest_value(int limit, int target, int (*drawn)(int)) {
     int best = 0;
@@ -72,9 +51,9 @@ std::optional<QPoint> start_position_for_cell(int column, int row) {
 
 QString hover_readout(const Level& level, int column, int row) {
     const TileCode code = level.cell(row, column);
-    const char* name = tile_name(code);
+    const TileKind* kind = tile_kind(code);
     const QString tile =
-        name ? QString::fromLatin1(name) : QStringLiteral("code %1 (not drawn)").arg(code);
+        kind ? QString::fromLatin1(kind->name) : QStringLiteral("code %1 (not drawn)").arg(code);
     const std::optional<QPoint> start = start_position_for_cell(column, row);
     const QString start_text =
         start ? QStringLiteral("Start X %1, Y %2").arg(start->x()).arg(start->y())

@@ -17,12 +17,11 @@ QImage premultiplied_picture(const char* name) {
 
 Pictures load_built_in() {
     Pictures pictures;
-    pictures.tiles[tile::wall] = premultiplied_picture("wall");
-    pictures.tiles[tile::ladder] = premultiplied_picture("ladder");
-    pictures.tiles[tile::egg] = premultiplied_picture("egg");
-    pictures.tiles[tile::seed] = premultiplied_picture("seed");
-    pictures.tiles[tile::hwall] = premultiplied_picture("hwall");
-    pictures.tiles[tile::sladder] = premultiplied_picture("sladder");
+    for (const TileKind& kind : kTiles) {
+        if (kind.code != tile::empty) {
+            pictures.tiles[kind.code] = premultiplied_picture(kind.picture);
+        }
+    }
     pictures.lift = premultiplied_picture("lift");
     pictures.bird = premultiplied_picture("bird");
     pictures.man = premultiplied_picture("man");
@@ -37,7 +36,7 @@ const Pictures& Pictures::built_in() {
 }
 
 const QImage* Pictures::tile(TileCode code) const {
-    if (code >= tile::wall && code <= tile::sladder) {
+    if (code != tile::empty && code <= kLargestTileCode) {
         return &tiles[code];
     }
     return nullptr;

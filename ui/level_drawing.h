@@ -3,6 +3,7 @@
 #pragma once
 
 #include "level_set.h"
+#include "tiles.h"
 
 #include <QImage>
 #include <QPoint>
@@ -18,7 +19,8 @@ inline constexpr int kDrawingHeight = kRows * kCellHeight;  // 405
 inline constexpr QImage::Format kDrawingFormat = QImage::Format_RGB32;
 
 struct Pictures {
-    std::array<QImage, 7> tiles; // by tile code; tiles[0] stays null (the empty cell box)
+    std::array<QImage, kTiles.size()>
+        tiles; // by tile code; tiles[0] stays null (the empty cell box)
     QImage lift;
     QImage bird;
     QImage man;
