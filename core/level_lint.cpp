@@ -1,5 +1,6 @@
 #include "level_lint.h"
 
+#include "grid_geometry.h"
 #include "tiles.h"
 
 #include <cmath>
@@ -7,9 +8,6 @@
 namespace nestwright {
 
 namespace {
-
-constexpr int kCellWidth = 20;
-constexpr int kCellHeight = 15;
 
 // Division rounding towards minus infinity, so that pixels left of or above the drawing
 // area fall into column or row 0 and below rather than into the first one.
@@ -118,10 +116,13 @@ void lint_codes(const Level& level, int number, std::vector<LintFinding>& findin
 
 PixelPoint man_top_left(std::int16_t start_x, std::int16_t start_y) {
     // The same single-precision steps as the canvas, so that both agree to the pixel.
-    const float cx = static_cast<float>(start_x) * 19.0f / 156.0f + 1.0f;
+    constexpr float kColumnSteps = kColumns - 1; // the man's x spans columns 1..20
+    const float cx = static_cast<float>(start_x) * kColumnSteps / kLargestStartX + 1.0f;
     const float cy = static_cast<float>(start_y) * 24.0f / 200.0f + 1.0f;
-    return {static_cast<int>(std::lround(cx * 20.0f - 20.0f)),
-            static_cast<int>(std::lround(cy * 15.0f - 15.0f))};
+    constexpr float kWidth = kCellWidth;
+    constexpr float kHeight = kCellHeight;
+    return {static_cast<int>(std::lround(cx * kWidth - kWidth)),
+            static_cast<int>(std::lround(cy * kHeight - kHeight))};
 }
 
 GridCell figure_cell(PixelPoint top_left) {
@@ -134,7 +135,7 @@ GridCell man_cell(std::int16_t start_x, std::int16_t start_y) {
 }
 
 GridCell chicken_cell(ChickenPos chicken) {
-    return {chicken.x, 28 - chicken.y};
+    return {chicken.x, chicken_row(chicken.y)};
 }
 
 std::vector<LintFinding> lint_level(const Level& level, int number) {

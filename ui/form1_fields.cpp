@@ -1,6 +1,7 @@
 // The object position fields: chickens, elevator, start position and the version.
 #include "form1.h"
 
+#include "grid_geometry.h"
 #include "host.h"
 #include "numbers.h"
 
@@ -24,7 +25,7 @@ void Form1::chicken_field_change(const ChickenField& chicken) {
     }
     StepScope step(*this);
     level_will_change(current_level);
-    const int limit = chicken.is_x ? 20 : 27;
+    const int limit = chicken.is_x ? kLargestChickenX : kLargestChickenY;
     long long value = whole_part(leading_value(text_of(chicken.field)));
     if (value < 1 || value > limit) {
         value = 0;
@@ -58,11 +59,11 @@ void Form1::Text7_Change() {
 }
 
 void Form1::manx_Change() {
-    start_field_change(manx, 156, true);
+    start_field_change(manx, kLargestStartX, true);
 }
 
 void Form1::many_Change() {
-    start_field_change(many, 216, false);
+    start_field_change(many, kLargestStartY, false);
 }
 
 void Form1::start_field_change(QLineEdit* field, int limit, bool is_x) {

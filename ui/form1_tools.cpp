@@ -14,12 +14,9 @@ namespace nestwright {
 
 namespace {
 
-// The same bounds and cell mapping as painting by hand (form1_view.cpp).
-bool inside_drawing_bounds(int x, int y) {
-    return x > 0 && x < 401 && y > 0 && y < 406;
-}
+// The same bounds and cell mapping as painting by hand (core/grid_geometry.h).
 CellPos cell_at(int x, int y) {
-    return {(x - 1) / kCellWidth + 1, (y - 1) / kCellHeight + 1};
+    return {column_at(x), row_at(y)};
 }
 
 // The pixels of the rectangle of cells between two corners.

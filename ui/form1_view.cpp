@@ -100,22 +100,6 @@ void Form1::extra_blobs() {
     Picture1->show_area(Picture1->image().rect());
 }
 
-namespace {
-
-bool inside_drawing_bounds(int x, int y) {
-    return x > 0 && x < 401 && y > 0 && y < 406;
-}
-
-// The cell a pointer position paints: one pixel to the right of and below the drawn cells.
-int column_at(int x) {
-    return (x - 1) / kCellWidth + 1;
-}
-int row_at(int y) {
-    return (y - 1) / kCellHeight + 1;
-}
-
-} // namespace
-
 void Form1::Picture1_MouseDown(Qt::MouseButton button, int x, int y) {
     if (fill_press(button, x, y)) {
         return;

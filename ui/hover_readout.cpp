@@ -27,9 +27,6 @@ int drawn_y(int start_y) {
     return man_position(0, static_cast<std::int16_t>(start_y)).y();
 }
 
-constexpr int kLargestStartX = 156;
-constexpr int kLargestStartY = 216;
-
 } // namespace
 
 std::optional<QPoint> start_position_for_cell(int column, int row) {

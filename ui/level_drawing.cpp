@@ -140,11 +140,12 @@ QPoint man_position(std::int16_t start_x, std::int16_t start_y) {
 }
 
 QPoint bird_position(int x, int y) {
-    return QPoint(20 * x - 20, (28 - y) * 15 - 30);
+    // The bird stands on its cell: its picture's top is one cell above the cell's top.
+    return QPoint(kCellWidth * x - kCellWidth, (chicken_row(y) - 2) * kCellHeight);
 }
 
 int lift_x(int elevator) {
-    return 20 * elevator - 13;
+    return kCellWidth * elevator - 13;
 }
 
 void paint_sprites(QImage& image, const Pictures& pictures, const Level& level) {

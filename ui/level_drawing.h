@@ -2,6 +2,7 @@
 // The window's canvas and the command-line renderer share these routines.
 #pragma once
 
+#include "grid_geometry.h"
 #include "level_set.h"
 #include "tiles.h"
 
@@ -11,10 +12,6 @@
 
 namespace nestwright {
 
-inline constexpr int kCellWidth = 20;
-inline constexpr int kCellHeight = 15;
-inline constexpr int kDrawingWidth = kColumns * kCellWidth; // 400
-inline constexpr int kDrawingHeight = kRows * kCellHeight;  // 405
 // The format of a drawing of a level: opaque, so that showing it on screen is a plain copy.
 inline constexpr QImage::Format kDrawingFormat = QImage::Format_RGB32;
 
