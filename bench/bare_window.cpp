@@ -1,6 +1,6 @@
 // The baseline for start-up and memory: a Qt program that shows one empty window and ends
 // as soon as the window is shown.
-#include "peak_memory.h"
+#include "bench/peak_memory.h"
 
 #include <QApplication>
 #include <QTimer>

@@ -1,11 +1,11 @@
 // The editor window, offscreen: the file list, the full refresh and a drag, each against
 // the plain work on the same input.
-#include "editor_session.h"
-#include "level_canvas.h"
-#include "level_drawing.h"
-#include "level_file.h"
-#include "look.h"
-#include "sample_levels.h"
+#include "bench/editor_session.h"
+#include "bench/sample_levels.h"
+#include "core/level_file.h"
+#include "desktop/look.h"
+#include "drawing/level_drawing.h"
+#include "ui/level_canvas.h"
 
 #include <QApplication>
 #include <QCoreApplication>

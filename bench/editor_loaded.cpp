@@ -1,9 +1,9 @@
 // The editor as a user has it after loading a level file: started from the folder given
 // as the first argument, with the file named by the second argument selected in the list
 // and loaded. Reports its peak resident size and ends.
-#include "editor_session.h"
-#include "look.h"
-#include "peak_memory.h"
+#include "bench/editor_session.h"
+#include "bench/peak_memory.h"
+#include "desktop/look.h"
 
 #include <QApplication>
 #include <QCoreApplication>

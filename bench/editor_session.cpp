@@ -1,6 +1,6 @@
-#include "editor_session.h"
+#include "bench/editor_session.h"
 
-#include "sample_levels.h"
+#include "bench/sample_levels.h"
 
 #include <QDir>
 #include <QListWidget>

@@ -2,9 +2,9 @@
 // answers every box without showing it, so that benchmarks can drive it unattended.
 #pragma once
 
-#include "form1.h"
-#include "host.h"
-#include "startup.h"
+#include "desktop/host.h"
+#include "ui/form1.h"
+#include "ui/startup.h"
 
 #include <QString>
 #include <filesystem>
@@ -24,7 +24,12 @@ class SilentHost final : public Host {
     StartResult start_program(const QString&, const QStringList&, const QString&) override {
         return {true, {}};
     }
+    StartResult start_watched_program(const QString&, const QStringList&, const QString&,
+                                      EarlyFailureHandler) override {
+        return {true, {}};
+    }
     void minimise(QWidget*) override {}
+    void restore(QWidget* window) override { window->showNormal(); }
 };
 
 // Writes hatchrun.txt naming `game_folder` into `start_folder`.

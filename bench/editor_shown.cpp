@@ -1,8 +1,8 @@
 // The editor started as the program starts it, ending as soon as its window is up: with
 // status 0 when that is the main window, 1 when it is the first-run dialog. The start-up
 // benchmark times it against the bare window.
-#include "editor_program.h"
-#include "startup.h"
+#include "ui/editor_program.h"
+#include "ui/startup.h"
 
 #include <QCoreApplication>
 #include <QTimer>

@@ -2,8 +2,8 @@
 // whole processes from start to exit, each against the system's own tool doing the least
 // that the command must: `normalize` against `cp` of the same file, `check` against
 // `cat FILE > /dev/null`.
-#include "level_file.h"
-#include "sample_levels.h"
+#include "core/level_file.h"
+#include "bench/sample_levels.h"
 
 #include <QCoreApplication>
 #include <QProcess>

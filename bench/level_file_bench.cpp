@@ -1,9 +1,9 @@
 // Reading and writing level files, each against the plain work on the same bytes: reading
 // them into memory and splitting them into lines, or writing them out as they are.
-#include "level_file.h"
-#include "level_file_reader.h"
-#include "native_write.h"
-#include "sample_levels.h"
+#include "bench/sample_levels.h"
+#include "core/level_file.h"
+#include "core/level_file_reader.h"
+#include "core/native_write.h"
 
 #include <benchmark/benchmark.h>
 #include <cstdio>

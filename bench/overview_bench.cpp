@@ -1,8 +1,8 @@
 // The level overview on the largest set a level file can hold: opening it, and scrolling
 // it by a page, each against a plain list view of as many rows that draws only their numbers.
 // Part of editor_bench, whose main sets up the application.
-#include "level_overview.h"
-#include "sample_levels.h"
+#include "bench/sample_levels.h"
+#include "ui/level_overview.h"
 
 #include <QAbstractListModel>
 #include <QCoreApplication>

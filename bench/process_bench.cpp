@@ -1,9 +1,9 @@
 // Whole programs: the editor's start-up and its memory with a level set loaded, against a
 // bare Qt program that shows one empty window, and a command of nestwright-cli against a
 // program that prints one line. Every program runs offscreen.
-#include "editor_session.h"
-#include "level_file.h"
-#include "sample_levels.h"
+#include "bench/editor_session.h"
+#include "bench/sample_levels.h"
+#include "core/level_file.h"
 
 #include <QCoreApplication>
 #include <QProcess>

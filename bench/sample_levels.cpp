@@ -1,4 +1,4 @@
-#include "sample_levels.h"
+#include "bench/sample_levels.h"
 
 #include <chrono>
 #include <fstream>

@@ -2,7 +2,7 @@
 // folders, files as bytes and the reader's silent answers are the tests' own (tests/support).
 #pragma once
 
-#include "level_set.h"
+#include "core/level_set.h"
 #include "tests/support/file_bytes.h"
 #include "tests/support/scratch_folder.h"
 #include "tests/support/silent_prompts.h"

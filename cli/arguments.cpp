@@ -1,7 +1,7 @@
-#include "arguments.h"
+#include "cli/arguments.h"
 
-#include "commands.h"
-#include "numbers.h"
+#include "cli/commands.h"
+#include "core/numbers.h"
 
 #include <algorithm>
 

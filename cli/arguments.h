@@ -2,7 +2,7 @@
 // and the wording of a usage error and of a set's summary.
 #pragma once
 
-#include "level_set.h"
+#include "core/level_set.h"
 
 #include <initializer_list>
 #include <ostream>

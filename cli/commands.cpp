@@ -1,15 +1,15 @@
-#include "commands.h"
+#include "cli/commands.h"
 
-#include "arguments.h"
-#include "console_prompts.h"
-#include "diff.h"
-#include "level_file.h"
-#include "level_file_reader.h"
-#include "level_lint.h"
-#include "level_set.h"
-#include "lint_report.h"
-#include "numbers.h"
-#include "tiles.h"
+#include "cli/arguments.h"
+#include "cli/console_prompts.h"
+#include "cli/diff.h"
+#include "cli/lint_report.h"
+#include "core/level_file.h"
+#include "core/level_file_reader.h"
+#include "core/level_lint.h"
+#include "core/level_set.h"
+#include "core/numbers.h"
+#include "core/tiles.h"
 
 #include <algorithm>
 #include <array>

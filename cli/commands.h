@@ -1,7 +1,7 @@
 // The commands of nestwright-cli, callable in-process.
 #pragma once
 
-#include "system.h"
+#include "cli/system.h"
 
 #include <ostream>
 #include <string>

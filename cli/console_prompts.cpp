@@ -1,4 +1,4 @@
-#include "console_prompts.h"
+#include "cli/console_prompts.h"
 
 namespace nestwright::cli {
 

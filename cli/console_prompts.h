@@ -1,7 +1,7 @@
 // The reader's question and messages as lines of text, for a tool that has no window.
 #pragma once
 
-#include "level_file_reader.h"
+#include "core/level_file_reader.h"
 
 #include <ostream>
 #include <string>

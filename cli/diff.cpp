@@ -1,10 +1,10 @@
-#include "diff.h"
+#include "cli/diff.h"
 
-#include "console_prompts.h"
-#include "level_file_reader.h"
-#include "level_set.h"
-#include "numbers.h"
-#include "tiles.h"
+#include "cli/console_prompts.h"
+#include "core/level_file_reader.h"
+#include "core/level_set.h"
+#include "core/numbers.h"
+#include "core/tiles.h"
 
 #include <algorithm>
 #include <array>

@@ -1,4 +1,4 @@
-#include "lint_report.h"
+#include "cli/lint_report.h"
 
 namespace nestwright::cli {
 

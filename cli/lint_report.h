@@ -1,8 +1,8 @@
 // The wording of the lint findings that `check --lint` prints.
 #pragma once
 
-#include "level_lint.h"
-#include "level_set.h"
+#include "core/level_lint.h"
+#include "core/level_set.h"
 
 #include <string>
 

@@ -1,7 +1,7 @@
 // nestwright-cli: every command but render runs here, with the standard library and the core
 // alone; render is handed to the drawing program (system.h).
-#include "commands.h"
-#include "system.h"
+#include "cli/commands.h"
+#include "cli/system.h"
 
 #include <iostream>
 

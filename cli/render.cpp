@@ -1,6 +1,6 @@
-#include "render.h"
+#include "cli/render.h"
 
-#include "level_drawing.h"
+#include "drawing/level_drawing.h"
 
 #include <QFont>
 #include <QGuiApplication>

@@ -3,7 +3,7 @@
 // that the other commands stay free of it.
 #pragma once
 
-#include "level_set.h"
+#include "core/level_set.h"
 
 #include <string>
 

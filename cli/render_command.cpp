@@ -1,10 +1,10 @@
-#include "render_command.h"
+#include "cli/render_command.h"
 
-#include "arguments.h"
-#include "commands.h"
-#include "console_prompts.h"
-#include "level_file_reader.h"
-#include "render.h"
+#include "cli/arguments.h"
+#include "cli/commands.h"
+#include "cli/console_prompts.h"
+#include "cli/render.h"
+#include "core/level_file_reader.h"
 
 #include <charconv>
 #include <limits>

@@ -1,9 +1,9 @@
 // nestwright-cli-render: the drawing program of nestwright-cli, which starts it for render. It
 // is the whole tool with render drawn in-process, so that its usage errors and help read the
 // same as the tool's.
-#include "commands.h"
-#include "render_command.h"
-#include "system.h"
+#include "cli/commands.h"
+#include "cli/render_command.h"
+#include "cli/system.h"
 
 #include <iostream>
 

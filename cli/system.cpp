@@ -2,10 +2,10 @@
 // the standard library can neither name the program's own executable nor start a program
 // with a list of arguments and wait for it. One branch for Windows, one for POSIX systems;
 // everything else in the tool keeps to the standard library.
-#include "system.h"
+#include "cli/system.h"
 
-#include "commands.h"
-#include "paths.h"
+#include "cli/commands.h"
+#include "core/paths.h"
 
 #include <cstdio>
 #include <filesystem>

@@ -3,7 +3,7 @@
 // readout and the level checks share.
 #pragma once
 
-#include "level_set.h"
+#include "core/level_set.h"
 
 namespace nestwright {
 

@@ -2,7 +2,7 @@
 // and the cells a fill covers.
 #pragma once
 
-#include "level_set.h"
+#include "core/level_set.h"
 
 #include <vector>
 

@@ -1,9 +1,9 @@
-#include "level_file.h"
+#include "core/level_file.h"
 
-#include "level_file_reader.h"
-#include "native_write.h"
-#include "numbers.h"
-#include "paths.h"
+#include "core/level_file_reader.h"
+#include "core/native_write.h"
+#include "core/numbers.h"
+#include "core/paths.h"
 
 #include <charconv>
 #include <cstring>

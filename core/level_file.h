@@ -1,7 +1,7 @@
 // The level file format shared with the game, and its two writers.
 #pragma once
 
-#include "level_set.h"
+#include "core/level_set.h"
 
 #include <functional>
 #include <string>

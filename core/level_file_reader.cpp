@@ -1,9 +1,9 @@
-#include "level_file_reader.h"
+#include "core/level_file_reader.h"
 
-#include "level_file.h"
-#include "native_read.h"
-#include "numbers.h"
-#include "paths.h"
+#include "core/level_file.h"
+#include "core/native_read.h"
+#include "core/numbers.h"
+#include "core/paths.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,7 +1,7 @@
 // Reads a level file into a new level set, tolerating what hand-edited files bring.
 #pragma once
 
-#include "level_set.h"
+#include "core/level_set.h"
 
 #include <string>
 #include <string_view>

@@ -1,7 +1,7 @@
-#include "level_lint.h"
+#include "core/level_lint.h"
 
-#include "grid_geometry.h"
-#include "tiles.h"
+#include "core/grid_geometry.h"
+#include "core/tiles.h"
 
 #include <cmath>
 

@@ -2,7 +2,7 @@
 // loads and the editor shows it. Pure functions of the level; the callers word the findings.
 #pragma once
 
-#include "level_set.h"
+#include "core/level_set.h"
 
 #include <vector>
 

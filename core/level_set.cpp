@@ -1,4 +1,4 @@
-#include "level_set.h"
+#include "core/level_set.h"
 
 #include <algorithm>
 

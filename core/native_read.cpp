@@ -2,7 +2,7 @@
 // cannot open a file without blocking (a named pipe waits for a writer inside open), nor say
 // what an open file is, so a check made before the open could be outrun by a file replaced
 // in between. Here the file is opened without waiting and then asked what it is.
-#include "native_read.h"
+#include "core/native_read.h"
 
 #include <cerrno>
 #include <system_error>

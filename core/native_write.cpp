@@ -1,5 +1,5 @@
 // The system calls behind a safe save; native_write.h says why each one is needed.
-#include "native_write.h"
+#include "core/native_write.h"
 
 #include <algorithm>
 #include <chrono>

@@ -3,7 +3,7 @@
 // a new tile is one row below and one picture in assets/.
 #pragma once
 
-#include "level_set.h"
+#include "core/level_set.h"
 
 #include <array>
 #include <string>

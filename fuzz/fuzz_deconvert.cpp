@@ -7,8 +7,8 @@
 //   two characters, or of the last one when those give 0;
 // - the first two bytes, taken as an x and a y below 100, make a text with convertit that
 //   deconvert reads back to the same position.
-#include "level_file.h"
-#include "numbers.h"
+#include "core/level_file.h"
+#include "core/numbers.h"
 
 #include <cstddef>
 #include <cstdint>

@@ -11,7 +11,7 @@
 // - single_number, when it finds a number, gives what leading_value gives;
 // - the rounding helpers give a whole number within 0.5 that fits the field, or nothing
 //   exactly when the rounded value does not fit.
-#include "numbers.h"
+#include "core/numbers.h"
 
 #include <cctype>
 #include <cfloat>

@@ -11,9 +11,9 @@
 // - a loaded set has 1..32767 levels, cells 0..9, chicken y 0..99 and no y without an x;
 // - a loaded set, written out again, reads back to the same set without notices;
 // - answering yes for an LF file reads it as its CR LF conversion reads.
-#include "level_file.h"
-#include "level_file_reader.h"
-#include "numbers.h"
+#include "core/level_file.h"
+#include "core/level_file_reader.h"
+#include "core/numbers.h"
 
 #include <algorithm>
 #include <cmath>

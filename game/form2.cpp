@@ -1,10 +1,10 @@
-#include "form2.h"
+#include "game/form2.h"
 
-#include "game_folder_file.h"
-#include "host.h"
-#include "look.h"
-#include "twips.h"
-#include "window_placement.h"
+#include "desktop/host.h"
+#include "desktop/look.h"
+#include "desktop/twips.h"
+#include "desktop/window_placement.h"
+#include "game/game_folder_file.h"
 
 #include <QDir>
 #include <QLabel>

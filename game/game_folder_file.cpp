@@ -1,6 +1,6 @@
-#include "game_folder_file.h"
+#include "game/game_folder_file.h"
 
-#include "native_read.h"
+#include "core/native_read.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,4 +1,4 @@
-#include "game_launcher.h"
+#include "game/game_launcher.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,7 +1,7 @@
 // Starts the game on the test file, as "hatchrun.exe temp.txt 1" in the game folder.
 #pragma once
 
-#include "host.h"
+#include "desktop/host.h"
 
 #include <functional>
 

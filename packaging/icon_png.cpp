@@ -1,6 +1,6 @@
 // Writes the editor's window icon as a PNG picture, the form that Linux desktops look for.
 // Run at build time; the icon itself is the one compiled into the editor.
-#include "pictures.h"
+#include "assets/pictures.h"
 
 #include <QCoreApplication>
 #include <QImage>

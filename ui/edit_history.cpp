@@ -1,6 +1,6 @@
-#include "edit_history.h"
+#include "ui/edit_history.h"
 
-#include "level_edits.h"
+#include "core/level_edits.h"
 
 #include <algorithm>
 

@@ -2,7 +2,7 @@
 // in the order it changed it, and what the window showed before and after it.
 #pragma once
 
-#include "level_set.h"
+#include "core/level_set.h"
 
 #include <QString>
 #include <cstddef>

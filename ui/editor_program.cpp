@@ -1,8 +1,8 @@
-#include "editor_program.h"
+#include "ui/editor_program.h"
 
-#include "look.h"
-#include "qt_host.h"
-#include "startup.h"
+#include "desktop/look.h"
+#include "desktop/qt_host.h"
+#include "ui/startup.h"
 
 #include <QApplication>
 

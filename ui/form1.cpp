@@ -1,11 +1,11 @@
-#include "form1.h"
+#include "ui/form1.h"
 
-#include "game_folder_file.h"
-#include "host.h"
-#include "level_canvas.h"
-#include "level_file.h"
-#include "small_widgets.h"
-#include "twips.h"
+#include "core/level_file.h"
+#include "desktop/host.h"
+#include "desktop/twips.h"
+#include "game/game_folder_file.h"
+#include "ui/level_canvas.h"
+#include "ui/small_widgets.h"
 
 #include <QAction>
 #include <QCloseEvent>

@@ -4,12 +4,13 @@
 // set commands and the file panel beside it.
 #pragma once
 
-#include "edit_history.h"
-#include "level_edits.h"
-#include "level_set.h"
-#include "tiles.h"
+#include "core/level_edits.h"
+#include "core/level_set.h"
+#include "core/tiles.h"
+#include "ui/edit_history.h"
 
 #include <QPoint>
+#include <QString>
 #include <QWidget>
 #include <array>
 #include <cstdint>
@@ -32,6 +33,13 @@ class Host;
 class LevelCanvas;
 class LevelOverview;
 class ToolOption;
+
+// The title of a message box that has none of its own: the editor's boxes and the reader's
+// notices get it here, and nowhere else.
+inline const QString kApplicationTitle = QStringLiteral("Hatchrun Level Editor");
+inline QString title_or_application(const QString& title) {
+    return title.isEmpty() ? kApplicationTitle : title;
+}
 
 class Form1 : public QWidget, private HistoryTarget {
     Q_OBJECT

@@ -1,8 +1,8 @@
 // The level set commands: New File, Previous, Next, Insert New Level, Copy and Paste Level.
-#include "form1.h"
+#include "ui/form1.h"
 
-#include "host.h"
-#include "numbers.h"
+#include "core/numbers.h"
+#include "desktop/host.h"
 
 #include <QCoreApplication>
 #include <QPushButton>

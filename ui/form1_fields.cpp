@@ -1,9 +1,9 @@
 // The object position fields: chickens, elevator, start position and the version.
-#include "form1.h"
+#include "ui/form1.h"
 
-#include "grid_geometry.h"
-#include "host.h"
-#include "numbers.h"
+#include "core/grid_geometry.h"
+#include "core/numbers.h"
+#include "desktop/host.h"
 
 #include <QLineEdit>
 #include <cmath>

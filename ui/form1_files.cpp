@@ -1,13 +1,13 @@
 // The file panel (the level file list, Load File, Save File) and Test Level.
-#include "form1.h"
+#include "ui/form1.h"
 
-#include "game_launcher.h"
-#include "host.h"
-#include "level_file.h"
-#include "level_file_reader.h"
-#include "native_read.h"
-#include "numbers.h"
-#include "paths.h"
+#include "core/level_file.h"
+#include "core/level_file_reader.h"
+#include "core/native_read.h"
+#include "core/numbers.h"
+#include "core/paths.h"
+#include "desktop/host.h"
+#include "game/game_launcher.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,5 +1,5 @@
 // Undo and redo of the changes the window makes to the set being edited.
-#include "form1.h"
+#include "ui/form1.h"
 
 #include <QLineEdit>
 #include <QSignalBlocker>

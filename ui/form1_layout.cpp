@@ -1,15 +1,15 @@
 // The main window's controls: every one with its name, kind, caption, place and size.
 // Controls on the window are placed in pixels; controls inside a frame in twips relative to
 // the frame.
-#include "form1.h"
+#include "ui/form1.h"
 
-#include "level_canvas.h"
-#include "level_drawing.h"
-#include "look.h"
-#include "pictures.h"
-#include "small_widgets.h"
-#include "twips.h"
-#include "window_placement.h"
+#include "assets/pictures.h"
+#include "desktop/look.h"
+#include "desktop/twips.h"
+#include "desktop/window_placement.h"
+#include "drawing/level_drawing.h"
+#include "ui/level_canvas.h"
+#include "ui/small_widgets.h"
 
 #include <QGroupBox>
 #include <QLabel>

@@ -1,7 +1,7 @@
 // The level overview beside the main window: opening it, and what it asks of the window.
-#include "form1.h"
+#include "ui/form1.h"
 
-#include "level_overview.h"
+#include "ui/level_overview.h"
 
 #include <QAction>
 #include <QGuiApplication>

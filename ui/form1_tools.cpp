@@ -1,11 +1,11 @@
 // Beyond the game's own editor: filling a rectangle or a region of the canvas, and deleting
 // and moving levels.
-#include "form1.h"
+#include "ui/form1.h"
 
-#include "host.h"
-#include "level_canvas.h"
-#include "level_drawing.h"
-#include "numbers.h"
+#include "core/numbers.h"
+#include "desktop/host.h"
+#include "drawing/level_drawing.h"
+#include "ui/level_canvas.h"
 
 #include <QKeyEvent>
 #include <algorithm>

@@ -1,12 +1,12 @@
 // The level view: the full refresh, the sprite overlay, mouse painting and the palette.
-#include "form1.h"
+#include "ui/form1.h"
 
-#include "host.h"
-#include "hover_readout.h"
-#include "level_canvas.h"
-#include "level_drawing.h"
-#include "numbers.h"
-#include "small_widgets.h"
+#include "core/numbers.h"
+#include "desktop/host.h"
+#include "drawing/level_drawing.h"
+#include "ui/hover_readout.h"
+#include "ui/level_canvas.h"
+#include "ui/small_widgets.h"
 
 #include <QCoreApplication>
 #include <QKeyEvent>

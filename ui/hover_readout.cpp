@@ -1,7 +1,7 @@
-#include "hover_readout.h"
+#include "ui/hover_readout.h"
 
-#include "level_drawing.h"
-#include "level_lint.h"
+#include "core/level_lint.h"
+#include "drawing/level_drawing.h"
 
 #include <cstdlib>
 

@@ -2,7 +2,7 @@
 // object there.
 #pragma once
 
-#include "level_set.h"
+#include "core/level_set.h"
 
 #include <QPoint>
 #include <QString>

@@ -1,6 +1,6 @@
-#include "level_canvas.h"
+#include "ui/level_canvas.h"
 
-#include "level_drawing.h"
+#include "drawing/level_drawing.h"
 
 #include <QMouseEvent>
 #include <QPaintEvent>

@@ -1,6 +1,6 @@
-#include "level_overview.h"
+#include "ui/level_overview.h"
 
-#include "level_drawing.h"
+#include "drawing/level_drawing.h"
 
 #include <QApplication>
 #include <QKeyEvent>

@@ -4,7 +4,7 @@
 // largest set a level file can hold.
 #pragma once
 
-#include "level_set.h"
+#include "core/level_set.h"
 
 #include <QAbstractListModel>
 #include <QCache>

@@ -1,4 +1,4 @@
-#include "small_widgets.h"
+#include "ui/small_widgets.h"
 
 #include <QMouseEvent>
 

@@ -1,8 +1,8 @@
-#include "startup.h"
+#include "ui/startup.h"
 
-#include "form1.h"
-#include "form2.h"
-#include "host.h"
+#include "desktop/host.h"
+#include "game/form2.h"
+#include "ui/form1.h"
 
 namespace nestwright {
 

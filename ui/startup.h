@@ -4,7 +4,7 @@
 #include <QObject>
 #include <QPointer>
 
-#include "form2.h"
+#include "game/form2.h"
 #include <memory>
 
 namespace nestwright {

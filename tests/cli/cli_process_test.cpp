@@ -1,7 +1,7 @@
 // Saves of the command-line tool as processes of their own: two at once onto one file, and
 // one killed while it writes. Whatever happens, the target holds one whole level file.
-#include "level_file.h"
-#include "test_support.h"
+#include "core/level_file.h"
+#include "tests/core/test_support.h"
 
 #include <QCoreApplication>
 #include <QProcess>

@@ -1,7 +1,7 @@
 // Runs the command-line tool in-process, keeping what it printed.
 #pragma once
 
-#include "commands.h"
+#include "cli/commands.h"
 
 #include <sstream>
 #include <string>

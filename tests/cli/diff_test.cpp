@@ -1,9 +1,9 @@
 // The diff command: two level files compared level by level, as the editor reads them.
-#include "cli_run.h"
-#include "commands.h"
-#include "diff.h"
-#include "level_file.h"
-#include "level_set.h"
+#include "cli/commands.h"
+#include "cli/diff.h"
+#include "core/level_file.h"
+#include "core/level_set.h"
+#include "tests/cli/cli_run.h"
 #include "tests/support/file_bytes.h"
 #include "tests/support/scratch_folder.h"
 

@@ -1,7 +1,7 @@
 // Stands in for nestwright-cli-render in the test of how nestwright-cli starts its drawing
 // program: prints each argument it was given on a line of its own, as UTF-8, one line to
 // standard error, and exits with 3.
-#include "system.h"
+#include "cli/system.h"
 
 #include <iostream>
 

@@ -1,7 +1,7 @@
 // Levels for the picture tests, each showing several of the canvas's drawing rules.
 #pragma once
 
-#include "level_set.h"
+#include "core/level_set.h"
 
 namespace nestwright::testing {
 

@@ -1,10 +1,10 @@
 // nestwright-cli render against the editor itself: the picture of each level equals, pixel
 // for pixel, the real window's canvas showing that level once its sprites are painted.
-#include "commands.h"
-#include "editor_fixture.h"
-#include "level_file.h"
-#include "render_command.h"
-#include "render_levels.h"
+#include "cli/commands.h"
+#include "cli/render_command.h"
+#include "core/level_file.h"
+#include "tests/cli/render_levels.h"
+#include "tests/ui/editor_fixture.h"
 
 #include <QImage>
 #include <sstream>

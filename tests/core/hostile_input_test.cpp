@@ -1,9 +1,9 @@
 // Files no level file reader should trust: larger than memory, endless, named pipes and
 // devices, floods of invalid lines, and line ends that fall between two reads.
-#include "hostile_files.h"
-#include "level_file.h"
-#include "level_file_reader.h"
-#include "test_support.h"
+#include "core/level_file.h"
+#include "core/level_file_reader.h"
+#include "tests/common/hostile_files.h"
+#include "tests/core/test_support.h"
 
 #include <functional>
 #include <gtest/gtest.h>

@@ -1,4 +1,4 @@
-#include "level_edits.h"
+#include "core/level_edits.h"
 
 #include <gtest/gtest.h>
 

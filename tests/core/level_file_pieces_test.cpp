@@ -1,8 +1,8 @@
 // The writer sends a large set to the file in pieces of about a megabyte as it makes the text.
 // Sets on both sides of the first piece's end, and the largest set a file can count, must
 // come out byte for byte as the text made whole.
-#include "level_file.h"
-#include "test_support.h"
+#include "core/level_file.h"
+#include "tests/core/test_support.h"
 
 #include <algorithm>
 #include <iterator>

@@ -1,7 +1,7 @@
-#include "level_file.h"
-#include "level_file_reader.h"
-#include "native_write.h"
-#include "test_support.h"
+#include "core/level_file.h"
+#include "core/level_file_reader.h"
+#include "core/native_write.h"
+#include "tests/core/test_support.h"
 
 #include <cerrno>
 #include <cstring>

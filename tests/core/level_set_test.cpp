@@ -1,5 +1,5 @@
-#include "level_set.h"
-#include "test_support.h"
+#include "core/level_set.h"
+#include "tests/core/test_support.h"
 
 #include <gtest/gtest.h>
 

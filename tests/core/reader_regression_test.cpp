@@ -1,7 +1,7 @@
 // Inputs that once broke the number readers or the level file reader, kept so that they stay
 // fixed. Each case says what went wrong.
-#include "level_file_reader.h"
-#include "numbers.h"
+#include "core/level_file_reader.h"
+#include "core/numbers.h"
 
 #include <cmath>
 #include <gtest/gtest.h>

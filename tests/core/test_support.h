@@ -3,7 +3,7 @@
 // from tests/support, which the other test programs and the benchmarks share.
 #pragma once
 
-#include "level_set.h"
+#include "core/level_set.h"
 #include "tests/support/file_bytes.h"
 #include "tests/support/scratch_folder.h"
 

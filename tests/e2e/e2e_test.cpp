@@ -4,11 +4,11 @@
 // windows sit where the editor puts them; those about the window on a desktop run openbox.
 // The test finds windows by title, aims at controls by their layout and watches the screen
 // (Xvfb keeps it in a file) to see the editor's answers.
-#include "level_file.h"
-#include "level_lint.h"
-#include "level_set.h"
-#include "x_window_close.h"
-#include "x_window_frame.h"
+#include "core/level_file.h"
+#include "core/level_lint.h"
+#include "core/level_set.h"
+#include "tests/e2e/x_window_close.h"
+#include "tests/e2e/x_window_frame.h"
 
 #include <QCoreApplication>
 #include <QDir>

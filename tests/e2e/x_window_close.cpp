@@ -1,8 +1,8 @@
 // Kept in a file of its own: the X11 headers define macros (None, Bool, Status, ...) that clash
 // with Qt and GoogleTest.
-#include "x_window_close.h"
+#include "tests/e2e/x_window_close.h"
 
-#include "x_connection.h"
+#include "tests/e2e/x_connection.h"
 
 namespace nestwright::e2e {
 

@@ -1,8 +1,8 @@
 // Kept out of e2e_test.cpp, as x_window_close.cpp is: the X11 headers' macros clash with Qt
 // and GoogleTest.
-#include "x_window_frame.h"
+#include "tests/e2e/x_window_frame.h"
 
-#include "x_connection.h"
+#include "tests/e2e/x_connection.h"
 
 #include <X11/Xatom.h>
 

@@ -6,10 +6,11 @@
 
 namespace nestwright::test_support {
 
-ScratchFolder::ScratchFolder(std::string_view purpose) {
+ScratchFolder::ScratchFolder(std::string_view purpose, const std::filesystem::path& parent) {
     // A random name, tried again until it is new: tests of several programs run at once.
     std::random_device entropy;
-    const std::filesystem::path temp = std::filesystem::temp_directory_path();
+    const std::filesystem::path temp =
+        parent.empty() ? std::filesystem::temp_directory_path() : parent;
     do {
         m_path = temp / ("nestwright-" + std::string(purpose) + "-" + std::to_string(entropy()) +
                          std::to_string(entropy()));

@@ -1,5 +1,6 @@
 // Scratch folders for the tests and the benchmarks: a fresh folder of its own under the
-// system's temporary folder, removed with everything in it when the object goes.
+// system's temporary folder (or under `parent` when one is given), removed with everything in
+// it when the object goes.
 #pragma once
 
 #include <filesystem>
@@ -11,7 +12,7 @@ class ScratchFolder {
   public:
     // `purpose` goes into the folder's name, so that a folder left behind by a crash says
     // what made it.
-    explicit ScratchFolder(std::string_view purpose);
+    explicit ScratchFolder(std::string_view purpose, const std::filesystem::path& parent = {});
     ~ScratchFolder();
     ScratchFolder(const ScratchFolder&) = delete;
     ScratchFolder& operator=(const ScratchFolder&) = delete;

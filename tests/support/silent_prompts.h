@@ -3,7 +3,7 @@
 // away would.
 #pragma once
 
-#include "level_file_reader.h"
+#include "core/level_file_reader.h"
 
 #include <string>
 

@@ -1,9 +1,9 @@
 // The level set commands on the real window: New File, Previous, Next, Insert New Level,
 // Copy Level and Paste Level.
-#include "editor_fixture.h"
+#include "tests/ui/editor_fixture.h"
 
-#include "level_canvas.h"
-#include "numbers.h"
+#include "core/numbers.h"
+#include "ui/level_canvas.h"
 
 #include <QLabel>
 #include <QPushButton>

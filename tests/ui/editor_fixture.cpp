@@ -1,8 +1,8 @@
-#include "editor_fixture.h"
+#include "tests/ui/editor_fixture.h"
 
-#include "level_canvas.h"
-#include "level_drawing.h"
-#include "level_file.h"
+#include "core/level_file.h"
+#include "drawing/level_drawing.h"
+#include "ui/level_canvas.h"
 
 #include <QApplication>
 #include <QDropEvent>

@@ -2,9 +2,9 @@
 // folder holding hatchrun.txt and a game folder it names.
 #pragma once
 
-#include "form1.h"
-#include "recording_host.h"
-#include "startup.h"
+#include "tests/ui/recording_host.h"
+#include "ui/form1.h"
+#include "ui/startup.h"
 
 #include <QAbstractButton>
 #include <QByteArray>

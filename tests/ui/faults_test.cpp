@@ -1,13 +1,13 @@
 // Faults that lose nothing: saves, tests, loads and start-ups that fail, on the real window.
 // Each case checks that the user is told what went wrong and that nothing they had is lost:
 // no earlier file changed, no set or canvas changed, the window not left minimised.
-#include "editor_fixture.h"
+#include "tests/ui/editor_fixture.h"
 
-#include "game_folder_file.h"
-#include "hostile_files.h"
-#include "level_canvas.h"
-#include "level_file.h"
-#include "qt_host.h"
+#include "core/level_file.h"
+#include "desktop/qt_host.h"
+#include "game/game_folder_file.h"
+#include "tests/common/hostile_files.h"
+#include "ui/level_canvas.h"
 
 #include <QApplication>
 #include <QCoreApplication>

@@ -1,9 +1,9 @@
 // The object position fields: chickens, elevator, start position and the version field,
 // typed key by key or pasted in one piece.
-#include "editor_fixture.h"
+#include "tests/ui/editor_fixture.h"
 
-#include "level_canvas.h"
-#include "level_file.h"
+#include "core/level_file.h"
+#include "ui/level_canvas.h"
 
 #include <QApplication>
 #include <QTest>

@@ -1,8 +1,8 @@
 // The file panel on the real window: the level file list, Load File and Save File.
-#include "editor_fixture.h"
+#include "tests/ui/editor_fixture.h"
 
-#include "level_canvas.h"
-#include "level_file.h"
+#include "core/level_file.h"
+#include "ui/level_canvas.h"
 
 #include <QApplication>
 #include <QFile>

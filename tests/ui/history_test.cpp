@@ -1,8 +1,8 @@
 // Undo and redo: each kind of change put back exactly, as the level file would show it.
-#include "editor_fixture.h"
+#include "tests/ui/editor_fixture.h"
 
-#include "level_canvas.h"
-#include "level_file.h"
+#include "core/level_file.h"
+#include "ui/level_canvas.h"
 
 #include <QDir>
 #include <QLineEdit>

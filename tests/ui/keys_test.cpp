@@ -1,11 +1,11 @@
 // The canvas's keys, its hover readout and dropping a level file on the window.
-#include "editor_fixture.h"
+#include "tests/ui/editor_fixture.h"
 
-#include "hover_readout.h"
-#include "level_canvas.h"
-#include "level_drawing.h"
-#include "level_file.h"
-#include "level_lint.h"
+#include "core/level_file.h"
+#include "core/level_lint.h"
+#include "drawing/level_drawing.h"
+#include "ui/hover_readout.h"
+#include "ui/level_canvas.h"
 
 #include <QApplication>
 #include <QDropEvent>

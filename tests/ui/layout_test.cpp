@@ -1,10 +1,10 @@
 // The main window and the first-run dialog laid out control by control, the widening of the
 // file list and the save name field, and the background clicks that hand the focus to the
 // canvas.
-#include "editor_fixture.h"
+#include "tests/ui/editor_fixture.h"
 
-#include "level_canvas.h"
-#include "level_file.h"
+#include "core/level_file.h"
+#include "ui/level_canvas.h"
 
 #include <QApplication>
 #include <QGroupBox>

@@ -1,8 +1,8 @@
 // How the window looks, judged on its pixels: the window is drawn offscreen into a picture
 // as the screen would show it, and the test reads that picture, not widget properties.
-#include "editor_fixture.h"
+#include "tests/ui/editor_fixture.h"
 
-#include "level_canvas.h"
+#include "ui/level_canvas.h"
 
 #include <QApplication>
 #include <QGroupBox>

@@ -1,10 +1,10 @@
 // The level overview: opening it, what its pictures show, choosing a level in it, and that
 // it follows every change of the set while drawing only what is on screen.
-#include "editor_fixture.h"
+#include "tests/ui/editor_fixture.h"
 
-#include "level_canvas.h"
-#include "level_drawing.h"
-#include "level_overview.h"
+#include "drawing/level_drawing.h"
+#include "ui/level_canvas.h"
+#include "ui/level_overview.h"
 
 #include <QAbstractItemModel>
 #include <QApplication>

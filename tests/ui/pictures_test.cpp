@@ -1,5 +1,5 @@
 // The program decodes its own pictures; Qt's image readers must see the same pixels.
-#include "pictures.h"
+#include "assets/pictures.h"
 
 #include <QFile>
 #include <QImage>

@@ -1,4 +1,4 @@
-#include "recording_host.h"
+#include "tests/ui/recording_host.h"
 
 #include <algorithm>
 
@@ -43,8 +43,19 @@ StartResult RecordingHost::start_program(const QString& program, const QStringLi
     return start_result;
 }
 
+StartResult RecordingHost::start_watched_program(const QString& program,
+                                                 const QStringList& arguments,
+                                                 const QString& working_folder,
+                                                 EarlyFailureHandler) {
+    return start_program(program, arguments, working_folder);
+}
+
 void RecordingHost::minimise(QWidget*) {
     record({HostCall::Kind::minimise, {}, {}, {}, {}});
+}
+
+void RecordingHost::restore(QWidget* window) {
+    window->showNormal();
 }
 
 void RecordingHost::record(HostCall call) {

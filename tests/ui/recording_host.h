@@ -2,7 +2,7 @@
 // from a script instead of waiting for a person.
 #pragma once
 
-#include "host.h"
+#include "desktop/host.h"
 
 #include <QString>
 #include <QStringList>
@@ -45,7 +45,13 @@ class RecordingHost final : public Host {
     void beep() override;
     StartResult start_program(const QString& program, const QStringList& arguments,
                               const QString& working_folder) override;
+    // Records a start as start_program does; the program is not watched.
+    StartResult start_watched_program(const QString& program, const QStringList& arguments,
+                                      const QString& working_folder,
+                                      EarlyFailureHandler on_early_failure) override;
     void minimise(QWidget* window) override;
+    // Not recorded; the window really comes back, so that its state stays true.
+    void restore(QWidget* window) override;
 
     // The calls of one kind, in order.
     std::vector<HostCall> of_kind(HostCall::Kind kind) const;

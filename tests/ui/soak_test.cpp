@@ -3,13 +3,13 @@
 // file must read back as the set in memory, after each load the set must be the one saved
 // under that name, and at the end the editor must still be up with its memory grown by no
 // more than a fixed bound. The seed is fixed, so a failure can be replayed.
-#include "editor_fixture.h"
+#include "tests/ui/editor_fixture.h"
 
-#include "level_canvas.h"
-#include "level_file.h"
-#include "level_file_reader.h"
-#include "numbers.h"
+#include "core/level_file.h"
+#include "core/level_file_reader.h"
+#include "core/numbers.h"
 #include "tests/support/silent_prompts.h"
+#include "ui/level_canvas.h"
 
 #include <QAction>
 #include <QApplication>

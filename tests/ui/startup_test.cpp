@@ -1,8 +1,8 @@
 // Start-up and shutdown of the editor: the first-run dialog, reading hatchrun.txt, the
 // unusable game folders, the start state, the closing step and the About box.
-#include "editor_fixture.h"
+#include "tests/ui/editor_fixture.h"
 
-#include "level_file.h"
+#include "core/level_file.h"
 
 #include <QApplication>
 #include <QFile>

@@ -1,10 +1,10 @@
 // Test Level on the real window: the notice, the test file, starting the game and
 // minimising the editor, and what happens when any of it fails.
-#include "editor_fixture.h"
+#include "tests/ui/editor_fixture.h"
 
-#include "level_file.h"
-#include "level_file_reader.h"
-#include "qt_host.h"
+#include "core/level_file.h"
+#include "core/level_file_reader.h"
+#include "desktop/qt_host.h"
 
 #include <QFile>
 #include <QFileInfo>

@@ -1,10 +1,10 @@
 // Deleting and moving levels, and the rectangle and flood fills of the canvas.
-#include "editor_fixture.h"
+#include "tests/ui/editor_fixture.h"
 
-#include "level_canvas.h"
-#include "level_drawing.h"
-#include "level_edits.h"
-#include "level_overview.h"
+#include "core/level_edits.h"
+#include "drawing/level_drawing.h"
+#include "ui/level_canvas.h"
+#include "ui/level_overview.h"
 
 #include <QApplication>
 #include <QLabel>

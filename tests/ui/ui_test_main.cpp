@@ -1,5 +1,5 @@
 // Runs the window tests offscreen, with the editor's own look, whatever the machine.
-#include "look.h"
+#include "desktop/look.h"
 
 #include <QApplication>
 #include <QLocale>

@@ -1,11 +1,11 @@
 // The level view: the mouse mapping and buttons, the tiles and sprites in the canvas's
 // backing image, repaints interrupted by other handlers, and the tool palette.
-#include "editor_fixture.h"
+#include "tests/ui/editor_fixture.h"
 
-#include "level_canvas.h"
-#include "level_drawing.h"
-#include "level_file.h"
-#include "small_widgets.h"
+#include "core/level_file.h"
+#include "drawing/level_drawing.h"
+#include "ui/level_canvas.h"
+#include "ui/small_widgets.h"
 
 #include <QApplication>
 #include <QGuiApplication>

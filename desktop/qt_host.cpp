@@ -1,4 +1,4 @@
-#include "qt_host.h"
+#include "desktop/qt_host.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -18,8 +18,7 @@ QString for_display(QString text) {
 
 void QtHost::show_message(QWidget* parent, const QString& text, const QString& title,
                           const QString& detail) {
-    QMessageBox box(QMessageBox::NoIcon, title_or_application(title), for_display(text),
-                    QMessageBox::Ok, parent);
+    QMessageBox box(QMessageBox::NoIcon, title, for_display(text), QMessageBox::Ok, parent);
     if (!detail.isEmpty()) {
         box.setDetailedText(for_display(detail));
     }
@@ -27,7 +26,7 @@ void QtHost::show_message(QWidget* parent, const QString& text, const QString& t
 }
 
 bool QtHost::ask_yes_no(QWidget* parent, const QString& text, const QString& title) {
-    QMessageBox box(QMessageBox::Question, title_or_application(title), for_display(text),
+    QMessageBox box(QMessageBox::Question, title, for_display(text),
                     QMessageBox::Yes | QMessageBox::No, parent);
     return box.exec() == QMessageBox::Yes;
 }
@@ -35,8 +34,8 @@ bool QtHost::ask_yes_no(QWidget* parent, const QString& text, const QString& tit
 QString QtHost::prompt(QWidget* parent, const QString& text, const QString& title,
                        const QString& default_answer) {
     bool accepted = false;
-    const QString answer = QInputDialog::getText(parent, title_or_application(title), text,
-                                                 QLineEdit::Normal, default_answer, &accepted);
+    const QString answer =
+        QInputDialog::getText(parent, title, text, QLineEdit::Normal, default_answer, &accepted);
     return accepted ? answer : QString();
 }
 
@@ -92,6 +91,10 @@ StartResult QtHost::start_watched_program(const QString& program, const QStringL
 
 void QtHost::minimise(QWidget* window) {
     window->showMinimized();
+}
+
+void QtHost::restore(QWidget* window) {
+    window->showNormal();
 }
 
 } // namespace nestwright

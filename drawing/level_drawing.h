@@ -2,9 +2,9 @@
 // The window's canvas and the command-line renderer share these routines.
 #pragma once
 
-#include "grid_geometry.h"
-#include "level_set.h"
-#include "tiles.h"
+#include "core/grid_geometry.h"
+#include "core/level_set.h"
+#include "core/tiles.h"
 
 #include <QImage>
 #include <QPoint>

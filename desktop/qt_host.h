@@ -1,7 +1,7 @@
 // The desktop side of the seam: Qt's message boxes, prompt, beep and process start.
 #pragma once
 
-#include "host.h"
+#include "desktop/host.h"
 
 namespace nestwright {
 
@@ -24,6 +24,7 @@ class QtHost final : public Host {
                                       const QString& working_folder,
                                       EarlyFailureHandler on_early_failure) override;
     void minimise(QWidget* window) override;
+    void restore(QWidget* window) override;
 
   private:
     int m_watch_milliseconds;

@@ -1,7 +1,7 @@
-#include "level_drawing.h"
+#include "drawing/level_drawing.h"
 
-#include "level_lint.h"
-#include "pictures.h"
+#include "assets/pictures.h"
+#include "core/level_lint.h"
 
 #include <QPainter>
 #include <algorithm>

@@ -9,9 +9,6 @@
 
 namespace nestwright {
 
-// The title of a message box that has none of its own.
-inline const QString kApplicationTitle = QStringLiteral("Hatchrun Level Editor");
-
 struct StartResult {
     bool started = false;
     QString error; // the system's reason when not started
@@ -24,6 +21,8 @@ struct EarlyEnd {
 };
 using EarlyFailureHandler = std::function<void(const EarlyEnd&)>;
 
+// Every box is given its title: the callers fill in their own default (the editor's is
+// title_or_application in ui/form1.h), so a host shows the title as it is.
 class Host {
   public:
     virtual ~Host() = default;
@@ -45,18 +44,10 @@ class Host {
     // called from the event loop. A host that cannot watch a program just starts it.
     virtual StartResult start_watched_program(const QString& program, const QStringList& arguments,
                                               const QString& working_folder,
-                                              EarlyFailureHandler on_early_failure) {
-        (void)on_early_failure;
-        return start_program(program, arguments, working_folder);
-    }
+                                              EarlyFailureHandler on_early_failure) = 0;
     virtual void minimise(QWidget* window) = 0;
     // Brings a minimised window back.
-    virtual void restore(QWidget* window) { window->showNormal(); }
+    virtual void restore(QWidget* window) = 0;
 };
-
-// The application title stands in for an empty title.
-inline QString title_or_application(const QString& title) {
-    return title.isEmpty() ? kApplicationTitle : title;
-}
 
 } // namespace nestwright
