@@ -28,9 +28,10 @@ void quiet_qt_messages(QtMsgType type, const QMessageLogContext&, const QString&
 
 } // namespace
 
-// Text needs fonts and the sprite pictures (icons) Qt's image plugins, and both need a Gui
-// application. A tool run from a script has no screen, so unless told otherwise it draws
-// offscreen. The application is made once and lives until the process ends.
+// Text needs fonts, and fonts need a Gui application (the pictures are decoded by
+// assets/pictures.cpp, without Qt's image plugins). A tool run from a script has no screen, so
+// unless told otherwise it draws offscreen. The application is made once and lives until the
+// process ends.
 void prepare_drawing() {
     if (QCoreApplication::instance() != nullptr) {
         return;

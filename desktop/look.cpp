@@ -23,7 +23,7 @@ QStringList preferred_families() {
 
 // The first preferred family that is installed, alone, or else the whole list. Qt would pick
 // the same family from the list, but a list headed by a family that is not installed costs
-// the font system a search for substitutes: some 5% of the start-up.
+// the font system a search for substitutes at start-up (docs/performance.md).
 QStringList installed_preferred_family() {
     const QStringList installed = QFontDatabase::families();
     for (const QString& family : preferred_families()) {
@@ -56,7 +56,8 @@ namespace {
 // the top line runs behind the caption, at half its height, with a gap for the text.
 // Fusion draws a frame from a picture that it reads through Qt's image readers, and the
 // first frame painted then loads every image format plugin and starts a pool of threads
-// to scale it: a quarter of the editor's start-up. These frames are lines and text only.
+// to scale it, much of the editor's start-up (docs/performance.md). These frames are lines
+// and text only.
 class EditorStyle : public QProxyStyle {
   public:
     EditorStyle() : QProxyStyle(QStyleFactory::create(QStringLiteral("Fusion"))) {}

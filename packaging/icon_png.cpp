@@ -2,7 +2,6 @@
 // Run at build time; the icon itself is the one compiled into the editor.
 #include "assets/pictures.h"
 
-#include <QCoreApplication>
 #include <QImage>
 #include <QImageWriter>
 #include <cstdio>
@@ -12,11 +11,9 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "usage: nestwright-icon-png OUT.png\n");
         return 2;
     }
-    // The icon is an .ico file, read by one of Qt's image plugins, which an application
-    // object finds.
-    QCoreApplication application(argc, argv);
+    // The icon as the window gets it: decoded by the program's own reader, mask as alpha.
     nestwright::init_pictures();
-    const QImage icon(QStringLiteral(":/pictures/icon"));
+    const QImage icon = nestwright::load_picture(QStringLiteral("icon"));
     if (icon.isNull()) {
         std::fprintf(stderr, "nestwright-icon-png: cannot read the window icon\n");
         return 1;

@@ -41,6 +41,14 @@ inline QString title_or_application(const QString& title) {
     return title.isEmpty() ? kApplicationTitle : title;
 }
 
+// The main window. The rule for every handler: a full refresh (draw_it) pauses after each
+// column for the event loop, so that the window answers while it runs, and so any handler
+// (a click, a key, a tick of Timer1, a drag, a box's answer) may run inside a refresh's
+// pause, and none may assume that no refresh is running. A handler run there may change
+// the set or the shown level: it records the change as a step (begin_step) and asks for a
+// refresh of its own, which draw_it runs once the running one is over, since that one reads
+// every cell from the set as it paints it. The model is never left half changed across a
+// pause, and nothing a refresh holds (a level, a cell) may be kept across one.
 class Form1 : public QWidget, private HistoryTarget {
     Q_OBJECT
   public:

@@ -68,9 +68,9 @@ void Form1::draw_once() {
         QCoreApplication::processEvents();
     }
     // The finished grid is shown in one repaint: a repaint of each column in its pause cost
-    // twice as much as painting the whole level, and a refresh is over long before a column
-    // could be seen on its own. A repaint that a handler asks for in a pause (a tick, a drag)
-    // shows the columns painted so far.
+    // more than painting the whole level (docs/performance.md), and a refresh is over long
+    // before a column could be seen on its own. A repaint that a handler asks for in a pause (a
+    // tick, a drag) shows the columns painted so far.
     Picture1->show_area(Picture1->image().rect());
 
     for (QWidget* needs_a_set :
