@@ -2,8 +2,8 @@
 // whole processes from start to exit, each against the system's own tool doing the least
 // that the command must: `normalize` against `cp` of the same file, `check` against
 // `cat FILE > /dev/null`.
-#include "core/level_file.h"
 #include "bench/sample_levels.h"
+#include "core/level_file.h"
 
 #include <QCoreApplication>
 #include <QProcess>
@@ -37,7 +37,7 @@ class LargeFile {
     LargeFile()
         : m_folder("large-file", memory_folder()), m_input(m_folder / "levels32767.txt"),
           m_output(m_folder / "written.txt") {
-        write_bytes(m_input, level_file_text(sample_set(kMaxLevelCount)));
+        write_file_bytes(m_input, level_file_text(sample_set(kMaxLevelCount)));
     }
     ScratchFolder m_folder;
     std::filesystem::path m_input;

@@ -368,14 +368,14 @@ TEST_F(CliTest, NormalizeReportsARejectedInputBeforeAnyOutputProblem) {
     new_level_set(set, 3000);
     std::string late_rejection = level_file_text(set);
     late_rejection.insert(late_rejection.find("[3000]\r\n") + 8, "9\r\n");
-    write_bytes("late.txt", late_rejection);
-    write_bytes("early.txt", crlf_lines({"[levels]", "NumberPresent=1", "[1]", "8"}));
+    write_file_bytes("late.txt", late_rejection);
+    write_file_bytes("early.txt", crlf_lines({"[levels]", "NumberPresent=1", "[1]", "8"}));
     fs::create_directory("box");
     struct Case {
         const char* in;
         const char* out;
     };
-    const std::set<std::string> before = folder_entries();
+    const std::set<std::string> before = folder_listing();
     for (const Case& c : {Case{"late.txt", "out.txt"}, Case{"early.txt", "box"},
                           Case{"early.txt", "no-such-folder/out.txt"}}) {
         const CliResult result = run({"normalize", c.in, c.out});
@@ -386,7 +386,7 @@ TEST_F(CliTest, NormalizeReportsARejectedInputBeforeAnyOutputProblem) {
                                        : "line 4: grid row begins with 8";
         EXPECT_TRUE(result.err.ends_with(reason + "\n")) << result.err;
         EXPECT_EQ(result.err.find("error"), std::string::npos) << result.err;
-        EXPECT_EQ(folder_entries(), before) << c.in << " " << c.out;
+        EXPECT_EQ(folder_listing(), before) << c.in << " " << c.out;
     }
 }
 
