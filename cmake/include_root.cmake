@@ -12,8 +12,19 @@ function(nestwright_include_root target folder)
     set(root ${CMAKE_BINARY_DIR}/include-roots/${folder})
     if(NOT IS_SYMLINK ${root}/${folder})
         file(MAKE_DIRECTORY ${root})
-        # A symbolic link: on Windows that needs developer mode or an elevated shell.
-        file(CREATE_LINK ${NESTWRIGHT_SOURCE_ROOT}/${folder} ${root}/${folder} SYMBOLIC)
+        if(CMAKE_HOST_WIN32)
+            # A symbolic link needs developer mode or an elevated shell on Windows; a
+            # junction, which serves the compiler the same, needs neither.
+            file(TO_NATIVE_PATH ${root}/${folder} link)
+            file(TO_NATIVE_PATH ${NESTWRIGHT_SOURCE_ROOT}/${folder} target)
+            execute_process(COMMAND cmd /c mklink /J ${link} ${target}
+                            RESULT_VARIABLE failed OUTPUT_QUIET)
+            if(failed)
+                message(FATAL_ERROR "cannot make the include root ${link}")
+            endif()
+        else()
+            file(CREATE_LINK ${NESTWRIGHT_SOURCE_ROOT}/${folder} ${root}/${folder} SYMBOLIC)
+        endif()
     endif()
     target_include_directories(${target} PUBLIC ${root})
 endfunction()
