@@ -248,6 +248,23 @@ bool marked_read_only(const native::Entry& entry) {
     return entry.kind == native::EntryKind::regular && (entry.permission_bits & 0222) == 0;
 }
 
+// The file a save of `path` replaces (the end of a chain of links) and what is there now;
+// a failure when that is something a level file may not replace.
+WriteResult find_replaced_file(const std::string& path, std::filesystem::path& target,
+                               native::Entry& replaced) {
+    if (const std::error_code error = native::resolve_links(utf8_path(path), target)) {
+        return failure(error);
+    }
+    if (const std::error_code error = native::inspect(target, replaced)) {
+        return failure(error);
+    }
+    if (replaced.kind != native::EntryKind::missing &&
+        replaced.kind != native::EntryKind::regular) {
+        return {false, not_a_file_reason(replaced.kind)};
+    }
+    return {};
+}
+
 // The temporary file of one save: removed again unless it has been put in place.
 class Temporary {
   public:
@@ -286,15 +303,8 @@ WriteResult write_replacing(const std::string& path, WriteBytes&& write_bytes) {
     }
     std::filesystem::path target;
     native::Entry replaced;
-    if (const std::error_code error = native::resolve_links(utf8_path(path), target)) {
-        return failure(error);
-    }
-    if (const std::error_code error = native::inspect(target, replaced)) {
-        return failure(error);
-    }
-    if (replaced.kind != native::EntryKind::missing &&
-        replaced.kind != native::EntryKind::regular) {
-        return {false, not_a_file_reason(replaced.kind)};
+    if (const WriteResult refused = find_replaced_file(path, target, replaced); !refused) {
+        return refused;
     }
     if (marked_read_only(replaced)) {
         return failure(std::make_error_code(std::errc::permission_denied));
@@ -378,6 +388,15 @@ std::error_code write_level_file_text(native::NewFile& file, const LevelSet& set
 }
 
 } // namespace
+
+std::string replace_refusal(const std::string& name) {
+    if (name.find('\0') != std::string::npos) {
+        return system_reason(std::make_error_code(std::errc::invalid_argument));
+    }
+    std::filesystem::path target;
+    native::Entry replaced;
+    return find_replaced_file(name, target, replaced).error;
+}
 
 WriteResult write_file_replacing(const std::string& path, std::string_view bytes) {
     return write_replacing(

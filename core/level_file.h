@@ -48,6 +48,11 @@ struct WriteResult {
 // No later save removes such a file, since it may be another save's in progress.
 WriteResult write_file_replacing(const std::string& path, std::string_view bytes);
 
+// Why a save of `name` would be refused for what it names (a folder, a device, a named pipe,
+// a socket, a loop of links), in the words the failed save gives; empty when what it names
+// is a file or nothing. Save File asks this before it offers to overwrite.
+std::string replace_refusal(const std::string& name);
+
 // `name` is taken relative to the working folder (the game folder).
 WriteResult write_level_file(const std::string& name, const LevelSet& set);
 

@@ -194,6 +194,8 @@ class Form1 : public QWidget, private HistoryTarget {
     void load_file(const QString& name);     // a name as text, such as a dropped file's
     void load_file(const std::string& name); // as the level file reader takes names
     void install_set(LevelSet set);
+    // Tells that Save File wrote nothing, and why, with the save errors' beep.
+    void save_failed(const QString& name, const std::string& reason);
     // The game started by Test Level ended with an error at once.
     void game_ended_early(const QString& program, const EarlyEnd& end);
 

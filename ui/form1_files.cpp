@@ -298,6 +298,12 @@ void Form1::Command3_Click() {
             m_host.beep();
             return;
         }
+        // Only a file is offered to be overwritten: asking about a named pipe or a device
+        // would promise what the save then refuses.
+        if (const std::string refusal = replace_refusal(target); !refusal.empty()) {
+            save_failed(name, refusal);
+            return;
+        }
         if (!m_host.ask_yes_no(this, QStringLiteral("Overwrite existing file"),
                                QStringLiteral("Confirm file delete!"))) {
             m_host.beep();
@@ -307,13 +313,17 @@ void Form1::Command3_Click() {
     }
     const WriteResult written = write_level_file(target, m_set);
     if (!written) {
-        message(QStringLiteral("The level file %1 could not be written:\r\n%2\r\n"
-                               "Nothing was saved; any earlier file of that name is unchanged.")
-                    .arg(name, QString::fromStdString(written.error)),
-                kSaveErrorTitle);
-        m_host.beep();
+        save_failed(name, written.error);
         return;
     }
+    m_host.beep();
+}
+
+void Form1::save_failed(const QString& name, const std::string& reason) {
+    message(QStringLiteral("The level file %1 could not be written:\r\n%2\r\n"
+                           "Nothing was saved; any earlier file of that name is unchanged.")
+                .arg(name, QString::fromStdString(reason)),
+            kSaveErrorTitle);
     m_host.beep();
 }
 

@@ -598,9 +598,11 @@ TEST_P(RefusedTargets, AreLeftAsTheyWere) {
     const std::string kind_before = entry_at("target");
     const std::set<std::string> before = folder_listing();
 
+    const std::string asked_beforehand = replace_refusal(c.saved_as);
     const WriteResult result = write_level_file(c.saved_as, sample_set());
 
     EXPECT_FALSE(result.ok);
+    EXPECT_EQ(asked_beforehand, result.error) << "asked before saving, the refusal is the save's";
     if (c.reason.empty()) {
         EXPECT_FALSE(result.error.empty()); // the system's own words, which differ between systems
     } else {
@@ -680,6 +682,17 @@ std::vector<NoFileCase> refused_targets() {
 
 INSTANTIATE_TEST_SUITE_P(Entries, RefusedTargets, ::testing::ValuesIn(refused_targets()),
                          [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(Writers, AFileOrNothingIsNoReasonToRefuse) {
+    write_file_bytes("levels.txt", "the old file");
+    EXPECT_EQ(replace_refusal("levels.txt"), "");
+    EXPECT_EQ(replace_refusal("new.txt"), "");
+    if (make_link("levels.txt", "to levels.txt").empty()) {
+        EXPECT_EQ(replace_refusal("to levels.txt"), "");
+    }
+    EXPECT_EQ(entry_at("levels.txt"), "file");
+    EXPECT_EQ(read_file_bytes("levels.txt"), "the old file");
+}
 
 TEST_F(Writers, PlantedLinksBesideTheTargetAreLeftAlone) {
     // The name the temporary file used to have, and the next names it would have taken.

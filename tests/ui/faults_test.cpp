@@ -261,8 +261,16 @@ class SaveFaults : public FaultsTest {
 
         click("Command3");
 
+        // Overwriting is offered for a file, or a link to one or to nothing, only: anything
+        // else is refused before the question.
+        std::error_code status_error;
+        const auto status = std::filesystem::status(
+            std::filesystem::path(target.filePath().toStdString()), status_error);
+        const bool offered = existed && !status_error &&
+                             (status.type() == std::filesystem::file_type::regular ||
+                              status.type() == std::filesystem::file_type::not_found);
         const std::vector<Kind> expected =
-            existed ? std::vector{Kind::question, Kind::message, Kind::beep}
+            offered ? std::vector{Kind::question, Kind::message, Kind::beep}
                     : std::vector{Kind::message, Kind::beep};
         ASSERT_EQ(host.kinds(), expected) << "an error, then its beep; no success beep";
         const HostCall error = host.messages().front();
