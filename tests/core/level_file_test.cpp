@@ -602,7 +602,14 @@ TEST_P(RefusedTargets, AreLeftAsTheyWere) {
     const WriteResult result = write_level_file(c.saved_as, sample_set());
 
     EXPECT_FALSE(result.ok);
-    EXPECT_EQ(asked_beforehand, result.error) << "asked before saving, the refusal is the save's";
+    // Asked before saving, a refusal is the save's own. Windows finds a reserved device name
+    // (NUL) out only when the save tries to replace it.
+#ifndef _WIN32
+    EXPECT_FALSE(asked_beforehand.empty()) << "the refusal is known before saving";
+#endif
+    if (!asked_beforehand.empty()) {
+        EXPECT_EQ(asked_beforehand, result.error);
+    }
     if (c.reason.empty()) {
         EXPECT_FALSE(result.error.empty()); // the system's own words, which differ between systems
     } else {
