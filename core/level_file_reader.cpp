@@ -4,8 +4,10 @@
 #include "core/native_read.h"
 #include "core/numbers.h"
 #include "core/paths.h"
+#include "core/written_block.h"
 
 #include <algorithm>
+#include <charconv>
 #include <cmath>
 #include <cstdint>
 #include <cstring>
@@ -104,6 +106,15 @@ class LineReader {
     std::string_view ahead() const {
         return m_lf_ends_lines ? std::string_view()
                                : std::string_view(m_data + m_pos, m_size - m_pos);
+    }
+
+    // ahead(), reading more of the file first when it holds fewer than `wanted` bytes: for
+    // a look ahead at a whole level block, which a chunk's end would otherwise cut.
+    std::string_view ahead(std::size_t wanted) {
+        if (!m_lf_ends_lines && m_size - m_pos < wanted && !m_at_end) {
+            fill();
+        }
+        return ahead();
     }
 
     // Takes `lines` whole lines, `bytes` bytes with their line ends, found in ahead().
@@ -348,20 +359,28 @@ class Parser {
     void read_levels() {
         bool file_ended = false;
         for (int k = 1; k <= m_count; ++k) {
-            m_level = Level{};
-            if (!file_ended) {
+            if (file_ended) {
+                m_level = Level{};
+            } else {
                 file_ended = !read_block(k, m_level);
             }
             m_sink.take(k, m_level);
         }
     }
 
-    // Reads the block of level k up to its end; false when the file ended.
+    // Reads the block of level k into `level` up to its end; false when the file ended.
+    // A block as the writer makes it sets every field; any other starts from a fresh level.
     bool read_block(int k, Level& level) {
-        std::string next_header = "[";
-        next_header += number_text(k + 1);
-        next_header += ']';
+        char header_text[16] = "[";
+        char* const header_end = std::to_chars(header_text + 1, header_text + 15, k + 1).ptr;
+        *header_end = ']';
+        const std::string_view next_header(header_text,
+                                           static_cast<std::size_t>(header_end + 1 - header_text));
         const bool last = k == m_count;
+        if (take_written_block(level, next_header, last)) {
+            return true;
+        }
+        level = Level{};
         int row = 1;
         for (;;) {
             row += take_digit_rows(level, row);
@@ -447,6 +466,19 @@ class Parser {
     static TileCode tile_of(char ch) {
         const auto digit = static_cast<unsigned char>(ch - '0');
         return digit <= 9 ? digit : 0;
+    }
+
+    // Takes a whole level block when it is exactly as the writer makes it, in one go; it
+    // reads the same through take_digit_rows and take_written_line below, which accept all
+    // of it. A block the buffer does not hold whole is left to them.
+    bool take_written_block(Level& level, std::string_view next_header, bool last) {
+        const std::size_t taken =
+            read_written_block(m_lines.ahead(kWrittenBlockBytesAtMost), next_header, last, level);
+        if (taken == 0) {
+            return false;
+        }
+        m_lines.skip(taken, kWrittenBlockLines);
+        return true;
     }
 
     enum class WrittenLine { none, taken, block_end };

@@ -1,6 +1,7 @@
 #include "core/level_file.h"
 #include "core/level_file_reader.h"
 #include "core/numbers.h"
+#include "core/written_block.h"
 #include "tests/core/test_support.h"
 
 #include <array>
@@ -564,6 +565,121 @@ TEST(WrittenLines, ReadAsTheGeneralPathReadsThem) {
             EXPECT_EQ(fast.line, general.line) << where;
             EXPECT_EQ(fast.reason, general.reason) << where;
             EXPECT_EQ(first_difference(general.set, fast.set), "") << where;
+        }
+    }
+}
+
+// Three levels whose blocks as written take each way of reading a whole block: eight
+// chickens of two digits each, chickens of which some are "0", and chickens and start
+// values the whole-block reading leaves to the lines one by one (three digits, a sign).
+LevelSet blocks_of_every_form() {
+    std::mt19937 rng(17);
+    LevelSet set;
+    set.levels.resize(3);
+    for (Level& level : set.levels) {
+        level = random_level(rng);
+        for (ChickenPos& chicken : level.chickens) {
+            chicken = {static_cast<std::uint8_t>(1 + rng() % 20),
+                       static_cast<std::uint8_t>(1 + rng() % 27)};
+        }
+        level.elevator = static_cast<std::uint8_t>(rng() % 20);
+        level.start_x = static_cast<std::int16_t>(rng() % 160);
+        level.start_y = static_cast<std::int16_t>(rng() % 200);
+    }
+    set.levels[1].chickens[0] = {};
+    set.levels[1].chickens[5] = {};
+    set.levels[1].elevator = 0;
+    set.levels[2].chickens[3] = {120, 5};
+    set.levels[2].start_x = -4;
+    return set;
+}
+
+// Blocks as the writer makes them are read whole, at once. Any byte of them changed, or
+// left out, must read as the general path reads it (lines ending with CR alone): the same
+// set, or the same rejection at the same line.
+TEST(WrittenBlocks, EveryByteChangedOrLeftOutReadsAsTheGeneralPath) {
+    const std::string written = level_file_text(blocks_of_every_form());
+    const std::string replacements = std::string("07 a%[,S=E+-.\t\xff") + '\0';
+    std::size_t checked = 0;
+    for (std::size_t at = written.find("[1]"); at < written.size(); ++at) {
+        if (written[at] == '\r' || written[at] == '\n') {
+            continue;
+        }
+        std::vector<std::string> changed;
+        for (const char byte : replacements) {
+            if (byte != written[at]) {
+                changed.push_back(written.substr(0, at) + byte + written.substr(at + 1));
+            }
+        }
+        changed.push_back(written.substr(0, at) + written.substr(at + 1));
+        if (at == written.find("[1]")) {
+            // Changes of more than a byte: headers that end a block, or do not, and lines
+            // that are missing or stand where another should.
+            for (const auto& [from, to] :
+                 std::initializer_list<std::pair<const char*, const char*>>{
+                     {"[2]", "[End]"},
+                     {"[3]", "[End]"},
+                     {"[End]", "[4]"},
+                     {"[2]", "[02]"},
+                     {"\r\n\r\n[2]", "\r\n[2]"},
+                     {"\r\n\r\nElevator", "\r\nElevator"},
+                     {"Swan1=", "Swan2="},
+                     {"\r\n[End]", "\r\n[end]"}}) {
+                changed.push_back(replace_all(written, from, to));
+            }
+        }
+        for (const std::string& bytes : changed) {
+            ScriptedPrompts whole_prompts;
+            const ReadOutcome whole = read_level_bytes(bytes, whole_prompts);
+            ScriptedPrompts general_prompts;
+            const ReadOutcome general =
+                read_level_bytes(replace_all(bytes, "\r\n", "\r"), general_prompts);
+            const std::string where = "byte " + std::to_string(at) + " of \n" + bytes;
+            ASSERT_EQ(whole.loaded, general.loaded) << where;
+            ASSERT_EQ(whole.reason, general.reason) << where;
+            ASSERT_EQ(first_difference(general.set, whole.set), "") << where;
+            ++checked;
+        }
+    }
+    EXPECT_GT(checked, 2000u);
+    ScriptedPrompts prompts;
+    const ReadOutcome unchanged = read_level_bytes(written, prompts);
+    EXPECT_EQ(first_difference(as_read_back(blocks_of_every_form()), unchanged.set), "");
+}
+
+// The grid rows of a block are read with vector instructions where the build has them, and
+// in plain C++ elsewhere: both must accept the same rows and read the same cells, for every
+// byte value in every place of a row.
+TEST(WrittenBlocks, BothWaysOfReadingTheGridAgree) {
+    std::mt19937 rng(5);
+    std::string rows;
+    for (int row = 0; row < kRows; ++row) {
+        rows += static_cast<char>('0' + rng() % 7);
+        for (int column = 1; column < kColumns; ++column) {
+            rows += static_cast<char>('0' + rng() % 10);
+        }
+        rows += "\r\n";
+    }
+    const auto agree = [](const std::string& text) {
+        Grid vector_grid{};
+        Grid portable_grid{};
+        const bool by_vector = read_written_grid(text.data(), vector_grid);
+        const bool portable = read_written_grid_portable(text.data(), portable_grid);
+        return by_vector == portable && (!portable || vector_grid == portable_grid);
+    };
+    ASSERT_EQ(rows.size(), kWrittenGridBytes);
+    Grid grid{};
+    ASSERT_TRUE(read_written_grid(rows.data(), grid));
+    EXPECT_EQ(grid[3][7], rows[3 * 22 + 7] - '0');
+    EXPECT_TRUE(agree(rows));
+    for (const std::size_t row : {std::size_t{0}, std::size_t{13}, std::size_t{kRows - 1}}) {
+        for (std::size_t column = 0; column < kColumns + 2; ++column) {
+            for (int byte = 0; byte < 256; ++byte) {
+                std::string text = rows;
+                text[row * (kColumns + 2) + column] = static_cast<char>(byte);
+                ASSERT_TRUE(agree(text))
+                    << "row " << row << " column " << column << " byte " << byte;
+            }
         }
     }
 }
