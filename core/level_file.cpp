@@ -325,13 +325,14 @@ WriteResult write_replacing(const std::string& path, WriteBytes&& write_bytes) {
     return {};
 }
 
-// The text of a set, written to `file` in pieces of about 256 KiB as its levels come: one
+// The text of a set, written to `file` in pieces of about 64 KiB as its levels come: one
 // piece stays in the processor's cache, where the text of a large set (up to 28 MB) made
-// whole would not; smaller pieces (64 KiB) made the system's page-cache work about a third
-// dearer, and larger ones (1 MiB) cost a process that has just started a page fault per
-// 4 KiB of piece, more than the bigger writes save. The piece is left uninitialised: every
-// byte of it is written before it is used. After a failed write nothing more is written,
-// and finish() returns that first error.
+// whole would not. A process that has just started pays a page fault for every 4 KiB of
+// the piece when it is first written; with pieces of 256 KiB that made its first save of
+// 1000 levels about a quarter dearer, while the twelve writes of 64 KiB instead of three
+// larger ones cost no more than the measurements vary. The piece is left uninitialised:
+// every byte of it is written before it is used. After a failed write nothing more is
+// written, and finish() returns that first error.
 class BlockWriter final : public LevelSink {
   public:
     explicit BlockWriter(native::NewFile& file)
@@ -359,7 +360,7 @@ class BlockWriter final : public LevelSink {
     }
 
   private:
-    static constexpr std::size_t kPieceBytes = 256 * 1024;
+    static constexpr std::size_t kPieceBytes = 64 * 1024;
 
     void append(const std::string& text) {
         m_end = static_cast<char*>(std::memcpy(m_end, text.data(), text.size())) + text.size();
