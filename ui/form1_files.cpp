@@ -55,8 +55,8 @@ class WindowPrompts final : public ReaderPrompts {
 // the system, where QDir builds a file information object per entry and QFile asks for the
 // file's status twice on each open.
 
-bool has_text_suffix(const std::filesystem::path::string_type& name) {
-    constexpr std::string_view suffix = ".txt";
+// Whether `name` ends with `suffix`, lower-case ASCII, in any case.
+bool ends_with_lower(const std::filesystem::path::string_type& name, std::string_view suffix) {
     if (name.size() < suffix.size()) {
         return false;
     }
@@ -68,6 +68,17 @@ bool has_text_suffix(const std::filesystem::path::string_type& name) {
         }
     }
     return true;
+}
+
+bool has_text_suffix(const std::filesystem::path::string_type& name) {
+    return ends_with_lower(name, ".txt");
+}
+
+// Whether a listed name is the test file's in any case. Only ASCII letters lower-case to
+// its letters, so the bytes (or on Windows the UTF-16 units) tell it without decoding.
+bool is_test_file_name(const std::filesystem::path::string_type& name) {
+    const std::string_view test_name = kTestFileName;
+    return name.size() == test_name.size() && ends_with_lower(name, test_name);
 }
 
 QString file_name_text(const std::filesystem::path::string_type& name) {
@@ -117,14 +128,14 @@ std::string save_target(const QString& typed, const QListWidget& list) {
 // The names of the "*.txt" entries of the working folder that QDir lists as Files | Hidden:
 // files and links to files, hidden or not, the suffix in any case. A folder that cannot be
 // read lists nothing.
-std::vector<std::filesystem::path::string_type> text_files_here() {
-    std::vector<std::filesystem::path::string_type> names;
+std::vector<std::filesystem::path> text_files_here() {
+    std::vector<std::filesystem::path> names;
     std::error_code error;
     for (std::filesystem::directory_iterator entry(".", error), end; !error && entry != end;
          entry.increment(error)) {
-        auto name = entry->path().filename().native();
+        std::filesystem::path name = entry->path().filename();
         std::error_code ignored;
-        if (has_text_suffix(name) && entry->is_regular_file(ignored)) {
+        if (has_text_suffix(name.native()) && entry->is_regular_file(ignored)) {
             names.push_back(std::move(name));
         }
     }
@@ -188,15 +199,13 @@ void Form1::show_files() {
     List1->clear();
     struct Listed {
         QString shown;
-        std::filesystem::path::string_type native;
+        std::filesystem::path file;
     };
     std::vector<Listed> listed;
     LevelFileTest starts_as_level_file;
-    for (auto& file : text_files_here()) {
-        QString shown = file_name_text(file);
-        if (shown.toLower() != QLatin1String(kTestFileName) &&
-            starts_as_level_file(std::filesystem::path(file))) {
-            listed.push_back({std::move(shown), std::move(file)});
+    for (std::filesystem::path& file : text_files_here()) {
+        if (!is_test_file_name(file.native()) && starts_as_level_file(file)) {
+            listed.push_back({file_name_text(file.native()), std::move(file)});
         }
     }
     std::sort(listed.begin(), listed.end(), [](const Listed& a, const Listed& b) {
@@ -204,7 +213,7 @@ void Form1::show_files() {
         if (order != 0) {
             return order < 0;
         }
-        return a.shown != b.shown ? a.shown < b.shown : a.native < b.native;
+        return a.shown != b.shown ? a.shown < b.shown : a.file.native() < b.file.native();
     });
     QStringList names;
     names.reserve(static_cast<qsizetype>(listed.size()));
@@ -217,8 +226,8 @@ void Form1::show_files() {
     const QSignalBlocker unseen(List1->model());
     for (int row = 0; row < List1->count(); ++row) {
         List1->item(row)->setData(
-            kFileNameRole,
-            QByteArray::fromStdString(core_name(listed[static_cast<std::size_t>(row)].native)));
+            kFileNameRole, QByteArray::fromStdString(
+                               core_name(listed[static_cast<std::size_t>(row)].file.native())));
     }
 }
 
