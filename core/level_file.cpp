@@ -4,9 +4,11 @@
 #include "core/native_write.h"
 #include "core/numbers.h"
 #include "core/paths.h"
+#include "core/written_block.h"
 
 #include <charconv>
 #include <cstring>
+
 #include <filesystem>
 #include <memory>
 #include <system_error>
@@ -98,38 +100,7 @@ char* put_block(char* out, const Level& level, int number) {
     out = put_number(out, number);
     *out++ = ']';
     out = put_eol(out);
-    // The rows as digits, eight cells at a time: a cell of 0..9 becomes its digit by adding
-    // '0' to its byte, and no byte carries into the next. A row is its first, middle and last
-    // eight cells, the last two overlapping. Each row is read from the level and written
-    // once; reading back digits just stored, at other offsets, stalls the processor. A cell
-    // of 10 or more, which no level the editor paints or reads has, sets a top bit in `wide`,
-    // and the rows are then written again with the last digit of each value.
-    static_assert(kColumns > 16 && kColumns <= 24);
-    constexpr std::uint64_t kEachByte = 0x0101010101010101;
-    std::uint64_t wide = 0;
-    const auto put_eight = [&wide](char* to, const TileCode* from) {
-        std::uint64_t lanes;
-        std::memcpy(&lanes, from, sizeof lanes);
-        wide |= lanes | (lanes + 0x76 * kEachByte);
-        lanes += '0' * kEachByte;
-        std::memcpy(to, &lanes, sizeof lanes);
-    };
-    char* const grid_text = out;
-    for (const auto& row : level.grid) {
-        put_eight(out, row.data());
-        put_eight(out + 8, row.data() + 8);
-        put_eight(out + kColumns - 8, row.data() + kColumns - 8);
-        out = put_eol(out + kColumns);
-    }
-    if ((wide & (0x80 * kEachByte)) != 0) {
-        out = grid_text;
-        for (const auto& row : level.grid) {
-            for (int c = 0; c < kColumns; ++c) {
-                out[c] = static_cast<char>('0' + row[c] % 10);
-            }
-            out = put_eol(out + kColumns);
-        }
-    }
+    out = put_written_grid(out, level.grid);
     out = put_eol(out);
     out = put(out, "Elevator=");
     out = put_eol(put_number(out, level.elevator));

@@ -136,6 +136,24 @@ std::size_t block_end(std::string_view text, std::size_t at, std::string_view ne
     return end != 0 || !last ? end : ended_by("[End]");
 }
 
+char* put_row_end(char* out) {
+    out[0] = '\r';
+    out[1] = '\n';
+    return out + 2;
+}
+
+// The rows again with the last digit of each cell: for a cell of 10 or more, which no level
+// the editor paints or reads has.
+char* put_last_digits(char* out, const Grid& grid) {
+    for (const auto& row : grid) {
+        for (int c = 0; c < kColumns; ++c) {
+            out[c] = static_cast<char>('0' + row[c] % 10);
+        }
+        out = put_row_end(out + kColumns);
+    }
+    return out;
+}
+
 } // namespace
 
 bool read_written_grid_portable(const char* text, Grid& grid) {
@@ -165,6 +183,28 @@ bool read_written_grid_portable(const char* text, Grid& grid) {
         text += kRowBytes;
     }
     return true;
+}
+
+char* put_written_grid_portable(char* out, const Grid& grid) {
+    // Eight cells at a time: a row is its first, middle and last eight, the last two
+    // overlapping.
+    constexpr std::uint64_t kEachByte = 0x0101010101010101;
+    char* const start = out;
+    std::uint64_t top_bits = 0;
+    const auto put_eight = [&top_bits](char* to, const TileCode* from) {
+        std::uint64_t lanes;
+        std::memcpy(&lanes, from, sizeof lanes);
+        top_bits |= lanes | (lanes + 0x76 * kEachByte);
+        lanes += '0' * kEachByte;
+        std::memcpy(to, &lanes, sizeof lanes);
+    };
+    for (const auto& row : grid) {
+        put_eight(out, row.data());
+        put_eight(out + 8, row.data() + 8);
+        put_eight(out + kColumns - 8, row.data() + kColumns - 8);
+        out = put_row_end(out + kColumns);
+    }
+    return (top_bits & (0x80 * kEachByte)) != 0 ? put_last_digits(start, grid) : out;
 }
 
 #if NESTWRIGHT_GRID_WITH_SSE2
@@ -223,6 +263,26 @@ bool read_written_grid(const char* text, Grid& grid) {
         text += kRowBytes;
     }
     return _mm_movemask_epi8(_mm_cmpeq_epi8(found, _mm_setzero_si128())) == 0xFFFF;
+}
+
+char* put_written_grid(char* out, const Grid& grid) {
+    // Sixteen cells at a time: a row is its first and last sixteen, overlapping.
+    const __m128i digit_zero = _mm_set1_epi8('0');
+    const __m128i nine = _mm_set1_epi8(9);
+    char* const start = out;
+    __m128i above_nine = _mm_setzero_si128();
+    const auto put_sixteen = [&](char* to, const TileCode* from) {
+        const __m128i cells = load(from);
+        above_nine = _mm_or_si128(above_nine, _mm_subs_epu8(cells, nine));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(to), _mm_add_epi8(cells, digit_zero));
+    };
+    for (const auto& row : grid) {
+        put_sixteen(out, row.data());
+        put_sixteen(out + kColumns - 16, row.data() + kColumns - 16);
+        out = put_row_end(out + kColumns);
+    }
+    const bool wide = _mm_movemask_epi8(_mm_cmpeq_epi8(above_nine, _mm_setzero_si128())) != 0xFFFF;
+    return wide ? put_last_digits(start, grid) : out;
 }
 
 namespace {
@@ -284,6 +344,10 @@ bool take_two_digit_chickens(std::string_view text, std::size_t& at,
 
 bool read_written_grid(const char* text, Grid& grid) {
     return read_written_grid_portable(text, grid);
+}
+
+char* put_written_grid(char* out, const Grid& grid) {
+    return put_written_grid_portable(out, grid);
 }
 
 namespace {

@@ -1,4 +1,5 @@
-// Reads a level block as the level file writer makes it, the whole block at once.
+// Reads a level block as the level file writer makes it, the whole block at once, and
+// writes its grid rows.
 //
 // Nearly every block of a level file was made by the writer (the editor's or the tool's), and
 // the reader's line-by-line path reads such a block the same way; taking it here in one go
@@ -36,5 +37,12 @@ std::size_t read_written_block(std::string_view text, std::string_view next_head
 // read_written_grid_portable elsewhere; both are here so that they can be compared.
 bool read_written_grid(const char* text, Grid& grid);
 bool read_written_grid_portable(const char* text, Grid& grid);
+
+// Writes `grid` at `out` as the writer's grid rows, kWrittenGridBytes bytes, and returns
+// their end: a cell of 0..9 as its digit, a larger one (which no level the editor paints or
+// reads has) as its last digit. put_written_grid uses vector instructions where the build
+// has them and is put_written_grid_portable elsewhere, as above.
+char* put_written_grid(char* out, const Grid& grid);
+char* put_written_grid_portable(char* out, const Grid& grid);
 
 } // namespace nestwright

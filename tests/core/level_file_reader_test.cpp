@@ -684,6 +684,49 @@ TEST(WrittenBlocks, BothWaysOfReadingTheGridAgree) {
     }
 }
 
+// The grid is written with vector instructions where the build has them, and in plain C++
+// elsewhere: both must write every cell value, in every column, as its last digit, and read
+// back as written when the cells are digits.
+TEST(WrittenBlocks, BothWaysOfWritingTheGridAgree) {
+    std::mt19937 rng(9);
+    Grid digits{};
+    for (auto& row : digits) {
+        for (TileCode& cell : row) {
+            cell = static_cast<TileCode>(rng() % 7);
+        }
+    }
+    const auto written = [](const Grid& grid, char* (*put)(char*, const Grid&)) {
+        std::string text(kWrittenGridBytes + 32, '?');
+        text.resize(static_cast<std::size_t>(put(text.data(), grid) - text.data()));
+        return text;
+    };
+    const auto expected = [](const Grid& grid) {
+        std::string text;
+        for (const auto& row : grid) {
+            for (const TileCode cell : row) {
+                text += static_cast<char>('0' + cell % 10);
+            }
+            text += "\r\n";
+        }
+        return text;
+    };
+    for (int value = 0; value < 256; ++value) {
+        for (const int column : {0, 7, 15, 16, kColumns - 1}) {
+            Grid grid = digits;
+            grid[static_cast<std::size_t>(value % kRows)][static_cast<std::size_t>(column)] =
+                static_cast<TileCode>(value);
+            ASSERT_EQ(written(grid, put_written_grid), expected(grid))
+                << "value " << value << " column " << column;
+            ASSERT_EQ(written(grid, put_written_grid_portable), expected(grid))
+                << "value " << value << " column " << column;
+        }
+    }
+    const std::string text = written(digits, put_written_grid);
+    Grid read{};
+    ASSERT_TRUE(read_written_grid(text.data(), read));
+    EXPECT_EQ(read, digits);
+}
+
 // --- Levels handed on one at a time --------------------------------------------------------
 
 // Records what a sink is handed, in order.
