@@ -12,6 +12,7 @@
 #include <cstdint>
 #include <cstring>
 #include <limits>
+#include <memory>
 #include <optional>
 #include <string>
 
@@ -29,6 +30,7 @@ struct Rejection {
 // Real lines are a few dozen bytes; a line beyond the limit means the file is no level file
 // (a disk image, a file of zeros), and holding it would cost memory without bound.
 constexpr std::size_t kReadChunk = 64 * 1024;
+constexpr std::size_t kReadSlack = 4 * 1024; // beside a chunk: the rest of a line or a block
 constexpr std::size_t kLongestLine = kLongestLevelFileLine;
 
 std::string line_too_long_text() {
@@ -146,28 +148,38 @@ class LineReader {
     }
 
     // Keeps the unread rest of the buffer, moved to its front, and appends the next chunk of
-    // the file. The buffer grows only while one line is longer than what it holds.
+    // the file. The buffer holds a chunk and the rest of a line or a block beside it, and
+    // grows only while one line is longer than that; it is never cleared, since every byte
+    // of it is read into before it is looked at (clearing 64 KiB was most of the time of
+    // reading a small file).
     void fill() {
         const std::size_t rest = m_size - m_pos;
-        if (m_pos > 0 && rest > 0) {
-            std::memmove(m_buffer.data(), m_buffer.data() + m_pos, rest);
+        if (m_capacity < rest + kReadChunk) {
+            const std::size_t capacity =
+                std::max({rest + kReadChunk, 2 * m_capacity, kReadChunk + kReadSlack});
+            auto bigger = std::make_unique_for_overwrite<char[]>(capacity);
+            if (rest > 0) {
+                std::memcpy(bigger.get(), m_data + m_pos, rest);
+            }
+            m_buffer = std::move(bigger);
+            m_capacity = capacity;
+        } else if (m_pos > 0 && rest > 0) {
+            std::memmove(m_buffer.get(), m_buffer.get() + m_pos, rest);
         }
         m_pos = 0;
         m_size = rest;
-        if (m_buffer.size() < rest + kReadChunk) {
-            m_buffer.resize(rest + kReadChunk);
-        }
-        const std::ptrdiff_t got = m_file->read(m_buffer.data() + rest, m_buffer.size() - rest);
+        const std::ptrdiff_t got = m_file->read(m_buffer.get() + rest, m_capacity - rest);
         if (got < 0) {
             throw Rejection{0, "cannot read the file: " + m_file->error()};
         }
         m_at_end = got == 0;
         m_size += static_cast<std::size_t>(got);
-        m_data = m_buffer.data();
+        m_data = m_buffer.get();
     }
 
     NativeReadFile* m_file = nullptr; // null when the bytes are all in memory
-    std::string m_buffer;
+    std::unique_ptr<char[]> m_buffer;
+    std::size_t m_capacity = 0;
     const char* m_data = nullptr;
     std::size_t m_size = 0; // the bytes in m_data
     std::size_t m_pos = 0;  // where the next line starts
