@@ -19,7 +19,9 @@
 #include <QTimer>
 #include <algorithm>
 #include <filesystem>
+#include <string>
 #include <string_view>
+#include <type_traits>
 #include <vector>
 
 namespace nestwright {
@@ -79,6 +81,23 @@ bool has_text_suffix(const std::filesystem::path::string_type& name) {
 bool is_test_file_name(const std::filesystem::path::string_type& name) {
     const std::string_view test_name = kTestFileName;
     return name.size() == test_name.size() && ends_with_lower(name, test_name);
+}
+
+// A name of ASCII characters alone, lower-cased: QString's comparison without regard to case
+// folds ASCII letters to lower case and leaves every other ASCII character as it is, so two
+// such keys compare as their names do, without folding each character again at every one
+// of the sort's comparisons. Empty for any other name, which is compared as text.
+std::string ascii_sort_key(const std::filesystem::path::string_type& name) {
+    std::string key;
+    key.reserve(name.size());
+    for (const auto c : name) {
+        const auto unit = static_cast<std::make_unsigned_t<std::filesystem::path::value_type>>(c);
+        if (unit >= 0x80) {
+            return {};
+        }
+        key += static_cast<char>(unit >= 'A' && unit <= 'Z' ? unit - 'A' + 'a' : unit);
+    }
+    return key;
 }
 
 QString file_name_text(const std::filesystem::path::string_type& name) {
@@ -200,16 +219,20 @@ void Form1::show_files() {
     struct Listed {
         QString shown;
         std::filesystem::path file;
+        std::string ascii_key; // see ascii_sort_key
     };
     std::vector<Listed> listed;
     LevelFileTest starts_as_level_file;
     for (std::filesystem::path& file : text_files_here()) {
         if (!is_test_file_name(file.native()) && starts_as_level_file(file)) {
-            listed.push_back({file_name_text(file.native()), std::move(file)});
+            std::string key = ascii_sort_key(file.native());
+            listed.push_back({file_name_text(file.native()), std::move(file), std::move(key)});
         }
     }
     std::sort(listed.begin(), listed.end(), [](const Listed& a, const Listed& b) {
-        const int order = a.shown.compare(b.shown, Qt::CaseInsensitive);
+        const bool both_ascii = !a.ascii_key.empty() && !b.ascii_key.empty();
+        const int order = both_ascii ? a.ascii_key.compare(b.ascii_key)
+                                     : a.shown.compare(b.shown, Qt::CaseInsensitive);
         if (order != 0) {
             return order < 0;
         }

@@ -11,6 +11,7 @@
 #include <QListWidget>
 #include <QPushButton>
 #include <QTimer>
+#include <algorithm>
 #include <array>
 #include <filesystem>
 #include <fstream>
@@ -93,6 +94,34 @@ TEST_F(FilesTest, ListsOnlyTextFilesThatBeginAsLevelFilesInAlphabeticalOrder) {
     EXPECT_EQ(listed(), (QStringList{QStringLiteral("a.txt"), QStringLiteral("B.txt")}));
     EXPECT_FALSE(QFileInfo::exists(game_path(QStringLiteral("temp.txt"))));
     EXPECT_TRUE(host.calls.empty()) << "listing is silent";
+}
+
+// Names of ASCII characters alone are sorted by a key made once per name; they must come in
+// the order of the comparison without regard to case that other names are sorted by, among
+// themselves and among names beyond ASCII: '_' before letters, names alike but for case in
+// their case-sensitive order, "é" and "Ä" where Qt puts them.
+TEST_F(FilesTest, ListsNamesOfEveryKindInOneOrderWithoutRegardToCase) {
+    const QStringList names{QStringLiteral("b.txt"),           QStringLiteral("A.txt"),
+                            QStringLiteral("_x.txt"),          QStringLiteral("Zeta.txt"),
+                            QStringLiteral("aB.txt"),          QStringLiteral("Ab.txt"),
+                            QStringLiteral("[1].txt"),         QStringLiteral("~.txt"),
+                            QStringLiteral("a_.txt"),          QStringLiteral("\u00e9mile.txt"),
+                            QStringLiteral("\u00c9mile2.txt"), QStringLiteral("\u00c4.txt"),
+                            QStringLiteral("z.txt"),           QStringLiteral("\u00ff.txt"),
+                            QStringLiteral("e.txt"),           QStringLiteral("AB.TXT"),
+                            QStringLiteral("ab.Txt")};
+    for (const QString& name : names) {
+        write_game_file(name, "[levels]\r\nNumberPresent=1\r\n");
+    }
+    QStringList expected = names;
+    std::sort(expected.begin(), expected.end(), [](const QString& a, const QString& b) {
+        const int order = a.compare(b, Qt::CaseInsensitive);
+        return order != 0 ? order < 0 : a < b;
+    });
+
+    start();
+
+    EXPECT_EQ(listed(), expected);
 }
 
 TEST_F(FilesTest, ListsAFileWhateverFollowsItsFirstEightBytes) {
