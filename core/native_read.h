@@ -3,7 +3,9 @@
 
 #include <cstddef>
 #include <filesystem>
+#include <functional>
 #include <string>
+#include <vector>
 
 namespace nestwright {
 
@@ -40,5 +42,15 @@ class NativeReadFile {
     int m_code = 0; // the system's error number, for Failure::system
     int m_fd = -1;  // the system's descriptor; on Windows the C runtime's
 };
+
+// The names of the entries of `folder` that `wanted` takes and that are regular files or links
+// to regular files, hidden or not, in the order the system lists them; none when the folder
+// cannot be read. Most entries come with their type, so only a link (or an entry of a file
+// system that does not say) costs a look at what it names, and only when `wanted` takes its
+// name. The standard library's listing makes a path of folder and name for every entry, a
+// third of the time of listing a large folder.
+std::vector<std::filesystem::path>
+regular_files_in(const std::filesystem::path& folder,
+                 const std::function<bool(const std::filesystem::path::string_type&)>& wanted);
 
 } // namespace nestwright

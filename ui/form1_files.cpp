@@ -53,9 +53,9 @@ class WindowPrompts final : public ReaderPrompts {
 };
 
 // The list is rebuilt at every focus gain, and with thousands of files the work per file
-// is what counts: the listing and the test below take the standard library's direct way to
-// the system, where QDir builds a file information object per entry and QFile asks for the
-// file's status twice on each open.
+// is what counts: the listing and the test below take core's direct way to the system,
+// where QDir builds a file information object per entry and QFile asks for the file's
+// status twice on each open.
 
 // Whether `name` ends with `suffix`, lower-case ASCII, in any case.
 bool ends_with_lower(const std::filesystem::path::string_type& name, std::string_view suffix) {
@@ -148,17 +148,7 @@ std::string save_target(const QString& typed, const QListWidget& list) {
 // files and links to files, hidden or not, the suffix in any case. A folder that cannot be
 // read lists nothing.
 std::vector<std::filesystem::path> text_files_here() {
-    std::vector<std::filesystem::path> names;
-    std::error_code error;
-    for (std::filesystem::directory_iterator entry(".", error), end; !error && entry != end;
-         entry.increment(error)) {
-        std::filesystem::path name = entry->path().filename();
-        std::error_code ignored;
-        if (has_text_suffix(name.native()) && entry->is_regular_file(ignored)) {
-            names.push_back(std::move(name));
-        }
-    }
-    return names;
+    return regular_files_in(".", has_text_suffix);
 }
 
 // Tells level files by their first 8 bytes. Core's reader of regular files opens each one

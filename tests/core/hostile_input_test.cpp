@@ -2,9 +2,11 @@
 // devices, floods of invalid lines, and line ends that fall between two reads.
 #include "core/level_file.h"
 #include "core/level_file_reader.h"
+#include "core/native_read.h"
 #include "tests/common/hostile_files.h"
 #include "tests/core/test_support.h"
 
+#include <algorithm>
 #include <functional>
 #include <gtest/gtest.h>
 #include <memory>
@@ -159,6 +161,39 @@ namespace {
 std::string file_with_comment_of(std::size_t length) {
     return crlf_lines(
         {"[levels]", "%" + std::string(length - 1, 'c'), "NumberPresent=1", "[1]", "1111"});
+}
+
+// A folder's listing takes files and links to files, hidden or not, whose names are wanted,
+// and nothing else: no folder, link to a folder, link to nothing or named pipe, whatever it
+// is called. A folder that cannot be read lists nothing.
+class FolderListing : public InTempFolder {};
+
+TEST_F(FolderListing, TakesFilesAndLinksToFilesAlone) {
+    for (const char* name : {"a.txt", ".hidden.txt", "Upper.TXT", "notes.md"}) {
+        write_file_bytes(name, "[levels]");
+    }
+    fs::create_directory("folder.txt");
+    std::vector<std::string> expected{".hidden.txt", "Upper.TXT", "a.txt"};
+#ifndef _WIN32 // links need a privilege on Windows, and its named pipes live elsewhere
+    fs::create_symlink("a.txt", "link.txt");
+    fs::create_symlink("folder.txt", "to_folder.txt");
+    fs::create_symlink("nothing", "dangling.txt");
+    const hostile::UnwrittenFifo fifo("pipe.txt");
+    ASSERT_TRUE(fifo.made());
+    expected.emplace_back("link.txt");
+#endif
+    const auto wanted = [](const fs::path::string_type& name) {
+        return fs::path(name).extension() != ".md";
+    };
+    std::vector<std::string> listed;
+    for (const fs::path& name : regular_files_in(".", wanted)) {
+        listed.push_back(name.string());
+    }
+    std::sort(listed.begin(), listed.end());
+    std::sort(expected.begin(), expected.end());
+    EXPECT_EQ(listed, expected);
+    EXPECT_TRUE(regular_files_in("missing", wanted).empty());
+    EXPECT_TRUE(regular_files_in("a.txt", wanted).empty()) << "a file is no folder";
 }
 
 class LongLines : public InTempFolder {};
