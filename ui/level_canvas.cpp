@@ -7,17 +7,29 @@
 #include <QPainter>
 #include <cmath>
 #include <qdrawutil.h>
+#include <utility>
 
 namespace nestwright {
 
-LevelCanvas::LevelCanvas(QWidget* parent)
-    : QWidget(parent), m_image(kDrawingWidth, kDrawingHeight, kDrawingFormat) {
+LevelCanvas::LevelCanvas(QWidget* parent) : QWidget(parent) {
     setFixedSize(kDrawingWidth + 2 * kBorder, kDrawingHeight + 2 * kBorder);
     setFocusPolicy(Qt::ClickFocus);
     setAttribute(Qt::WA_OpaquePaintEvent);
     setMouseTracking(true); // for the hover readout
-    // The plain background shown until the first level is drawn.
-    m_image.fill(palette().color(QPalette::Window));
+    // As the image holds it: its format has no alpha.
+    m_background = QColor::fromRgb(palette().color(QPalette::Window).rgb());
+}
+
+const QImage& LevelCanvas::image() const {
+    if (m_image.isNull()) {
+        m_image = QImage(kDrawingWidth, kDrawingHeight, kDrawingFormat);
+        m_image.fill(m_background);
+    }
+    return m_image;
+}
+
+QImage& LevelCanvas::image() {
+    return const_cast<QImage&>(std::as_const(*this).image());
 }
 
 void LevelCanvas::show_area(const QRect& area) {
@@ -27,7 +39,7 @@ void LevelCanvas::show_area(const QRect& area) {
 void LevelCanvas::set_grid_shown(bool shown) {
     if (shown != m_grid_shown) {
         m_grid_shown = shown;
-        show_area(m_image.rect());
+        show_area(QRect(0, 0, kDrawingWidth, kDrawingHeight));
     }
 }
 
@@ -74,7 +86,11 @@ void LevelCanvas::paintEvent(QPaintEvent* event) {
     }
     const QRect target = event->rect() & drawing_area;
     if (!target.isEmpty()) {
-        painter.drawImage(target, m_image, target.translated(-kBorder, -kBorder));
+        if (m_image.isNull()) {
+            painter.fillRect(target, m_background);
+        } else {
+            painter.drawImage(target, m_image, target.translated(-kBorder, -kBorder));
+        }
         if (m_grid_shown) {
             paint_grid_lines(painter, target);
         }

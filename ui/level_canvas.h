@@ -1,6 +1,8 @@
 // The level canvas: a picture box that keeps its own image. Everything the window paints
 // goes into that image, and each paint event shows it, so nothing is lost when the window
-// is covered; the program never clears it.
+// is covered; the program never clears it. Until the first level is painted the image is
+// the plain background, so it is made on first use: the window that opens with no set
+// loaded paints the background without filling and copying 648 KB for it.
 #pragma once
 
 #include <QImage>
@@ -17,8 +19,8 @@ class LevelCanvas : public QWidget {
 
     explicit LevelCanvas(QWidget* parent);
 
-    QImage& image() { return m_image; }
-    const QImage& image() const { return m_image; }
+    QImage& image();
+    const QImage& image() const;
     // Shows what was painted into `area` of the image (drawing-area pixels).
     void show_area(const QRect& area);
 
@@ -51,7 +53,8 @@ class LevelCanvas : public QWidget {
     void paint_grid_lines(QPainter& painter, const QRect& target) const;
     void paint_preview(QPainter& painter, const QRect& target) const;
 
-    QImage m_image;
+    mutable QImage m_image; // null until image() is first asked for
+    QColor m_background;    // the plain background: the window's colour when it was made
     bool m_grid_shown = false;
     QRect m_preview;
     Qt::KeyboardModifiers m_press_modifiers;

@@ -509,6 +509,19 @@ QImage shown_on_screen(LevelCanvas* canvas) {
     return as_argb(window.toImage().copy(QRect(at, QSize(kDrawingWidth, kDrawingHeight))));
 }
 
+// The canvas keeps no image until one is asked for: until then it shows the background
+// itself, which must be what the image then holds, and stay so once the image exists.
+TEST_F(ViewTest, BeforeAnythingIsPaintedTheCanvasShowsThePlainBackgroundItsImageHolds) {
+    LevelCanvas* canvas = editor().Picture1;
+    QImage plain(kDrawingWidth, kDrawingHeight, QImage::Format_ARGB32);
+    plain.fill(canvas->palette().color(QPalette::Window));
+    canvas->update();
+    EXPECT_TRUE(same_pixels(shown_on_screen(canvas), plain)) << "as the window opened";
+    EXPECT_TRUE(same_pixels(canvas->image(), plain)) << "the image";
+    canvas->update();
+    EXPECT_TRUE(same_pixels(shown_on_screen(canvas), plain)) << "shown from the image";
+}
+
 TEST_F(ViewTest, WindowShowsWhatEachRepaintPainted) {
     Level level = level_filled_with(tile::wall);
     level.chickens[0] = {3, 3};
