@@ -58,7 +58,8 @@ class WindowPrompts final : public ReaderPrompts {
 // status twice on each open.
 
 // Whether `name` ends with `suffix`, lower-case ASCII, in any case.
-bool ends_with_lower(const std::filesystem::path::string_type& name, std::string_view suffix) {
+template <typename Char>
+bool ends_with_lower(std::basic_string_view<Char> name, std::string_view suffix) {
     if (name.size() < suffix.size()) {
         return false;
     }
@@ -70,6 +71,10 @@ bool ends_with_lower(const std::filesystem::path::string_type& name, std::string
         }
     }
     return true;
+}
+
+bool ends_with_lower(const std::filesystem::path::string_type& name, std::string_view suffix) {
+    return ends_with_lower(std::basic_string_view<std::filesystem::path::value_type>(name), suffix);
 }
 
 bool has_text_suffix(const std::filesystem::path::string_type& name) {
@@ -172,7 +177,7 @@ class LevelFileTest {
         }
         m_file.close();
         return got == sizeof head &&
-               QByteArray::fromRawData(head, sizeof head).toLower() == "[levels]";
+               ends_with_lower(std::string_view(head, sizeof head), "[levels]");
     }
 
   private:
