@@ -19,12 +19,22 @@ std::string with_crlf(std::string_view text) {
     return replace_all(lf_only, "\n", "\r\n");
 }
 
+// Builds the result in one pass: replacing in place would move the rest of the text at every
+// match, which made a file's worth of line ends quadratic.
 std::string replace_all(std::string text, std::string_view from, std::string_view to) {
-    for (std::size_t at = text.find(from); at != std::string::npos;
-         at = text.find(from, at + to.size())) {
-        text.replace(at, from.size(), to);
+    if (from.empty()) {
+        return text;
     }
-    return text;
+    std::string result;
+    result.reserve(text.size());
+    std::size_t done = 0;
+    for (std::size_t at = text.find(from); at != std::string::npos; at = text.find(from, done)) {
+        result.append(text, done, at - done);
+        result.append(to);
+        done = at + from.size();
+    }
+    result.append(text, done, std::string::npos);
+    return result;
 }
 
 Level random_level(std::mt19937& rng) {
