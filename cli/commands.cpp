@@ -9,11 +9,13 @@
 #include "core/level_lint.h"
 #include "core/level_set.h"
 #include "core/numbers.h"
+#include "core/paths.h"
 #include "core/tiles.h"
 
 #include <algorithm>
 #include <array>
 #include <exception>
+#include <filesystem>
 #include <iomanip>
 #include <string_view>
 
@@ -203,6 +205,62 @@ int run_info(const std::string& file, std::ostream& out, std::ostream& err) {
     return kExitOk;
 }
 
+// OUT of "render FILE LEVEL OUT" or "render FILE --sheet OUT"; empty for words that are
+// neither, which the drawing program refuses as render_levels does.
+std::string render_output(const std::vector<std::string>& args) {
+    const Arguments arguments = split_arguments(args, true);
+    const bool sheet = !arguments.options.empty();
+    if (std::any_of(arguments.options.begin(), arguments.options.end(),
+                    [](const std::string& option) { return option != "--sheet"; })) {
+        return {};
+    }
+    const std::size_t operands = sheet ? 2 : 3;
+    return arguments.operands.size() == operands ? arguments.operands.back() : std::string();
+}
+
+// What OUT is, as far as telling a newly written file from the one that was there goes: a
+// save puts a new file in place (a new write time), and one that writes into the old file
+// changes its write time too.
+struct OutputFile {
+    bool is_file = false;
+    std::filesystem::file_time_type written{};
+    std::uintmax_t size = 0;
+    bool operator==(const OutputFile&) const = default;
+};
+
+OutputFile output_file(const std::string& name) {
+    const std::filesystem::path path = utf8_path(name);
+    std::error_code error;
+    OutputFile file;
+    file.is_file = std::filesystem::is_regular_file(path, error);
+    if (file.is_file) {
+        file.written = std::filesystem::last_write_time(path, error);
+        file.size = std::filesystem::file_size(path, error);
+    }
+    return file;
+}
+
+} // namespace
+
+int render_in_drawing_program(const std::vector<std::string>& args, std::ostream& out,
+                              std::ostream& err) {
+    const std::string out_name = render_output(args);
+    const OutputFile before = output_file(out_name);
+    const int code = run_drawing_program(args, out, err);
+    if (code != kExitOk || out_name.empty()) {
+        return code;
+    }
+    const OutputFile after = output_file(out_name);
+    if (!after.is_file || after == before) {
+        err << "error: the drawing program ended with exit code 0 but did not write " << out_name
+            << '\n';
+        return kExitRejected;
+    }
+    return code;
+}
+
+namespace {
+
 int dispatch(const std::vector<std::string>& args, std::ostream& out, std::ostream& err,
              Command render) {
     if (args.empty()) {
@@ -314,6 +372,8 @@ Commands:
       Draws every level of FILE at half size, four to a row, each with "Level N" under
       it, into the PNG picture OUT. Prints "OUT: written, sheet of COUNT levels, version
       VERSION". A set of more than 1000 levels is refused: use render FILE LEVEL OUT.
+      Both write OUT as normalize does: never a folder, a device, a named pipe or a
+      read-only file, and an older OUT is replaced only once the picture is whole.
   info FILE
       Prints the version, the level count and a table with one row per level: the number
       of walls, ladders, eggs, seed, hidden bricks (hidden) and solid ladders (solid), the

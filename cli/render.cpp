@@ -1,15 +1,18 @@
 #include "cli/render.h"
 
+#include "core/level_file.h"
 #include "drawing/level_drawing.h"
 
+#include <QBuffer>
+#include <QByteArray>
 #include <QFont>
 #include <QGuiApplication>
 #include <QImage>
 #include <QImageWriter>
 #include <QPainter>
-#include <QSaveFile>
 #include <algorithm>
 #include <cstdio>
+#include <string_view>
 
 namespace nestwright::cli {
 
@@ -63,15 +66,16 @@ QRect to_rect(const SheetBox& box) {
     return QRect(box.x, box.y, box.width, box.height);
 }
 
-// Writes through a temporary file, so that a failed write leaves an older file alone.
+// The picture is encoded in memory and written by the level files' own safe save, so that
+// OUT is refused and kept exactly where a level file would be: a device, a named pipe or a
+// socket is never written, a read-only file is not replaced, and a failed write leaves an
+// older file as it was.
 std::string write_png(const QImage& image, const std::string& file) {
-    QSaveFile out(QString::fromStdString(file));
-    if (!out.open(QIODevice::WriteOnly)) {
-        return out.errorString().toStdString();
-    }
-    QImageWriter writer(&out, "png");
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    QImageWriter writer(&buffer, "png");
     if (!writer.write(image.convertToFormat(QImage::Format_RGB32))) {
-        out.cancelWriting();
         // The PNG encoder gives no reason of its own ("Unknown error"): say what it refused.
         if (writer.error() == QImageWriter::UnknownError) {
             return "the PNG encoder could not write a picture of " + std::to_string(image.width()) +
@@ -79,10 +83,10 @@ std::string write_png(const QImage& image, const std::string& file) {
         }
         return writer.errorString().toStdString();
     }
-    if (!out.commit()) {
-        return out.errorString().toStdString();
-    }
-    return {};
+    buffer.close();
+    const WriteResult written = write_file_replacing(
+        file, std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size())));
+    return written ? std::string() : written.error;
 }
 
 } // namespace
@@ -108,18 +112,25 @@ SheetBox sheet_label_box(int index) {
 }
 
 std::string write_level_picture(const LevelSet& set, int number, const std::string& file) {
+    if (std::string refusal = replace_refusal(file); !refusal.empty()) {
+        return refusal;
+    }
     prepare_drawing();
     return write_png(level_image(set.level(number)), file);
 }
 
 std::string write_contact_sheet(const LevelSet& set, const std::string& file) {
-    prepare_drawing();
     const int count = set.level_count();
     if (count > kSheetMostLevels) {
         return "a contact sheet holds at most " + std::to_string(kSheetMostLevels) +
                " levels, and this set has " + std::to_string(count) +
                "; render FILE LEVEL OUT draws the levels one by one";
     }
+    // A sheet of many levels takes a while to draw: what cannot take it is refused first.
+    if (std::string refusal = replace_refusal(file); !refusal.empty()) {
+        return refusal;
+    }
+    prepare_drawing();
     const SheetBox size = sheet_size(count);
     QImage sheet(size.width, size.height, QImage::Format_RGB32);
     if (sheet.isNull()) {

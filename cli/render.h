@@ -41,7 +41,9 @@ void prepare_drawing();
 
 // Writes level `number` (1..level_count) as a 400 x 405 PNG image, as the editor's canvas
 // shows it after a full refresh and one tick of the sprites. Returns an empty text when
-// `file` was written, otherwise the reason; a file that existed stays as it was then.
+// `file` was written, otherwise the reason; a file that existed stays as it was then. `file`
+// is written as a level file is (write_file_replacing), with the same refusals in the same
+// words: a folder, a device, a named pipe, a read-only file.
 std::string write_level_picture(const LevelSet& set, int number, const std::string& file);
 
 // Writes the contact sheet of every level as a PNG image; the same results. A set of more

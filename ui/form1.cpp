@@ -25,6 +25,8 @@
 #include <QPushButton>
 #include <QTimer>
 #include <QUrl>
+#include <filesystem>
+#include <system_error>
 
 namespace nestwright {
 
@@ -48,7 +50,13 @@ Form1::LoadStep Form1::load_step() {
     }
     const GameFolderRead read = read_game_folder_file(kGameFolderFileName);
     m_folder_text_read = folder_text(read.folder);
-    const QString problem = read.ok ? enter_game_folder(game_folder_path(read.folder))
+    const std::filesystem::path folder =
+        read.ok ? game_folder_path(read.folder) : std::filesystem::path();
+    // Made absolute before it is entered, since a relative folder text is taken from the
+    // start folder. An empty path fails here, and enter_game_folder refuses it.
+    std::error_code unnamed;
+    const std::filesystem::path folder_path = std::filesystem::absolute(folder, unnamed);
+    const QString problem = read.ok ? enter_game_folder(folder)
                                     : QStringLiteral("It cannot be read: %1").arg(read.error);
     if (!problem.isEmpty()) {
         message(QStringLiteral("The game folder in %1 cannot be used:\r\n%2\r\n%3\r\n"
@@ -60,6 +68,7 @@ Form1::LoadStep Form1::load_step() {
                 QStringLiteral("Game folder not found"));
         return LoadStep::unusable_game_folder;
     }
+    m_game_folder = folder_path;
     current_tool = tile::wall;
     set_loaded = false;
     centre_on_screen();

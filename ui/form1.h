@@ -14,6 +14,7 @@
 #include <QWidget>
 #include <array>
 #include <cstdint>
+#include <filesystem>
 #include <memory>
 #include <string>
 
@@ -196,6 +197,10 @@ class Form1 : public QWidget, private HistoryTarget {
     void install_set(LevelSet set);
     // Tells that Save File wrote nothing, and why, with the save errors' beep.
     void save_failed(const QString& name, const std::string& reason);
+    // Whether the working folder is no longer the folder m_game_folder names (renamed,
+    // moved or deleted while the editor ran); then the user is told so in a message titled
+    // `title` whose second line begins with `nothing_done`, and true is returned.
+    bool game_folder_gone(const QString& nothing_done, const QString& title);
     // The game started by Test Level ended with an error at once.
     void game_ended_early(const QString& program, const EarlyEnd& end);
 
@@ -249,6 +254,9 @@ class Form1 : public QWidget, private HistoryTarget {
     LevelSet m_set;
     LevelClipboard m_clipboard;
     QString m_folder_text_read;
+    // The game folder as its path named it when the load step made it the working folder,
+    // made absolute: the folder a save or a test is meant for. Empty before the load step.
+    std::filesystem::path m_game_folder;
 
     std::unique_ptr<EditHistory> m_history;
     int m_step_depth = 0;

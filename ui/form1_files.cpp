@@ -4,6 +4,7 @@
 #include "core/level_file.h"
 #include "core/level_file_reader.h"
 #include "core/native_read.h"
+#include "core/native_write.h"
 #include "core/numbers.h"
 #include "core/paths.h"
 #include "desktop/host.h"
@@ -199,6 +200,27 @@ bool names_test_file(const QString& name) {
            file.absoluteDir() == QDir::current();
 }
 
+// The name of the test file of the game folder when `target` is a link, or a chain of links,
+// that ends at it: a set saved there would be deleted with the test file. Empty for any
+// other name.
+QString linked_test_file(const std::string& target) {
+    const std::filesystem::path path = utf8_path(target);
+    std::filesystem::path resolved;
+    if (native::resolve_links(path, resolved) || resolved == path) {
+        return {}; // no link; a loop of links is refused by the save
+    }
+    const QString name = file_name_text(resolved.native());
+    return names_test_file(name) ? QFileInfo(name).fileName() : QString();
+}
+
+// Whether the working folder is still the folder `game_folder` names: the same folder, not
+// just one of the same name (a folder renamed or deleted stays the working folder of the
+// editor, and a new one may be made under its old name).
+bool works_in(const std::filesystem::path& game_folder) {
+    std::error_code error;
+    return std::filesystem::equivalent(".", game_folder, error) && !error;
+}
+
 // A line feed pasted with a name, a tab, an escape: the system would take them into the file
 // name, which then cannot be typed or listed plainly.
 bool has_control_character(const QString& name) {
@@ -290,7 +312,24 @@ void Form1::install_set(LevelSet set) {
     m_host.beep();
 }
 
+bool Form1::game_folder_gone(const QString& nothing_done, const QString& title) {
+    if (m_game_folder.empty() || works_in(m_game_folder)) {
+        return false;
+    }
+    message(
+        QStringLiteral("The game folder %1 was moved or deleted while the editor ran.\r\n"
+                       "%2 Start the editor again to work in the folder where it is now.")
+            .arg(QDir::toNativeSeparators(file_name_text(m_game_folder.native())), nothing_done),
+        title);
+    return true;
+}
+
 void Form1::Command3_Click() {
+    const QString nothing_saved = QStringLiteral("Nothing was saved.");
+    if (game_folder_gone(nothing_saved, kSaveErrorTitle)) {
+        m_host.beep();
+        return;
+    }
     const QString name = Text3->text();
     if (name.isEmpty()) {
         message(QStringLiteral("Please type a name for the output file"), kSaveErrorTitle);
@@ -317,6 +356,15 @@ void Form1::Command3_Click() {
     // Through the standard library, which takes the name for a file's name whatever it
     // holds (Qt's file classes take a name starting with ':' for a built-in resource).
     const std::string target = save_target(name, *List1);
+    if (const QString test_file = linked_test_file(target); !test_file.isEmpty()) {
+        message(QStringLiteral("A level file cannot be saved as %1: it is a link to %2, the "
+                               "file the editor uses for Test Level and deletes.\r\n"
+                               "Please type another name for the output file.")
+                    .arg(name, test_file),
+                kSaveErrorTitle);
+        m_host.beep();
+        return;
+    }
     const std::filesystem::path path = utf8_path(target);
     std::error_code ignored;
     if (std::filesystem::exists(std::filesystem::symlink_status(path, ignored))) {
@@ -333,6 +381,11 @@ void Form1::Command3_Click() {
         }
         if (!m_host.ask_yes_no(this, QStringLiteral("Overwrite existing file"),
                                QStringLiteral("Confirm file delete!"))) {
+            m_host.beep();
+            return;
+        }
+        // The question may have stood open for a long while.
+        if (game_folder_gone(nothing_saved, kSaveErrorTitle)) {
             m_host.beep();
             return;
         }
@@ -363,6 +416,11 @@ void Form1::Command8_Click() {
     }
     test_notice_shown = true;
 
+    // As the test's other failures, without a beep.
+    if (game_folder_gone(QStringLiteral("The level was not tested."),
+                         QStringLiteral("Game folder not found"))) {
+        return;
+    }
     const QString test_file = QString::fromLatin1(kTestFileName);
     const bool cleared = !QFileInfo::exists(test_file) || QFile::remove(test_file);
     if (!cleared || !write_test_file(m_set, current_level)) {

@@ -17,7 +17,7 @@ struct CliResult {
 
 // `render` as run_cli takes it: the drawing program unless the test draws in-process.
 inline CliResult run_tool(const std::vector<std::string>& args,
-                          cli::Command render = cli::run_drawing_program) {
+                          cli::Command render = cli::render_in_drawing_program) {
     std::ostringstream out;
     std::ostringstream err;
     const int code = cli::run_cli(args, out, err, render);

@@ -20,13 +20,25 @@
 #include <QProcess>
 #include <gtest/gtest.h>
 
+#include <cerrno>
+#include <filesystem>
 #include <functional>
+#include <set>
 #include <sstream>
 #include <string>
+#include <system_error>
 #include <vector>
 
+#ifndef _WIN32
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
+#include <unistd.h>
+#endif
+
 using namespace nestwright;
+using nestwright::test_support::folder_listing;
 using nestwright::test_support::InScratchFolder;
+using nestwright::test_support::read_file_bytes;
 using nestwright::test_support::write_file_bytes;
 using nestwright::testing::busy_level;
 using nestwright::testing::ladder_level;
@@ -317,6 +329,152 @@ INSTANTIATE_TEST_SUITE_P(
                         2,
                         "nestwright-cli: unknown option '--scale' for render" + kTry}),
     [](const auto& info) { return std::string(info.param.name); });
+
+// ---- where render writes ----
+
+// What a render's OUT may be before it is written, made at `path`: the reason it cannot be
+// made here, or nothing.
+struct OutputCase {
+    const char* name;
+    std::function<std::string(const std::string& path)> make;
+    std::string refusal; // in a level-file save's words; empty for a target that is written
+};
+void PrintTo(const OutputCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+#ifndef _WIN32
+std::string errno_text() {
+    return std::generic_category().message(errno);
+}
+
+// An entry as a test compares it before and after: what it is, its permission bits, how many
+// names it has, and a file's bytes.
+std::string entry_at(const std::string& path) {
+    struct stat status {};
+    if (::lstat(path.c_str(), &status) != 0) {
+        return "missing";
+    }
+    const char* kind = S_ISREG(status.st_mode)    ? "file"
+                       : S_ISFIFO(status.st_mode) ? "fifo"
+                       : S_ISCHR(status.st_mode)  ? "device"
+                       : S_ISDIR(status.st_mode)  ? "folder"
+                       : S_ISLNK(status.st_mode)  ? "link"
+                                                  : "other";
+    std::string entry = std::string(kind) + " mode " + std::to_string(status.st_mode & 07777) +
+                        " names " + std::to_string(status.st_nlink);
+    if (S_ISREG(status.st_mode)) {
+        const std::string bytes = read_file_bytes(path);
+        entry +=
+            bytes.size() <= 64 ? " bytes " + bytes : " " + std::to_string(bytes.size()) + " bytes";
+    }
+    return entry;
+}
+
+std::vector<OutputCase> output_cases() {
+    const auto older_file = [](const std::string& path) {
+        write_file_bytes(path, "an older picture");
+        return std::string();
+    };
+    const auto fifo = [](const std::string& path) {
+        return ::mkfifo(path.c_str(), 0644) == 0 ? std::string() : "mkfifo: " + errno_text();
+    };
+    return {
+        // The system's own /dev/null is not to be risked: a copy of it, which only root makes.
+        {"device_like_dev_null",
+         [](const std::string& path) {
+             return ::mknod(path.c_str(), S_IFCHR | 0666, makedev(1, 3)) == 0
+                        ? std::string()
+                        : "only root can make a device node: mknod: " + errno_text();
+         },
+         "It is a device, not a file"},
+        {"fifo", fifo, "It is a named pipe (FIFO), not a file"},
+        {"link_to_a_fifo",
+         [fifo](const std::string& path) {
+             const std::string why = fifo(path + ".pipe");
+             if (!why.empty()) {
+                 return why;
+             }
+             return ::symlink((path + ".pipe").c_str(), path.c_str()) == 0
+                        ? std::string()
+                        : "symlink: " + errno_text();
+         },
+         "It is a named pipe (FIFO), not a file"},
+        {"folder",
+         [](const std::string& path) {
+             std::filesystem::create_directory(path);
+             write_file_bytes(path + "/inside", "inside");
+             return std::string();
+         },
+         "It is a folder, not a file"},
+        // Marked read-only by its owner: not replaced, whoever renders (root too).
+        {"read_only_file",
+         [older_file](const std::string& path) {
+             older_file(path);
+             return ::chmod(path.c_str(), 0444) == 0 ? std::string() : "chmod: " + errno_text();
+         },
+         std::make_error_code(std::errc::permission_denied).message()},
+        // A file with a second name is written as a level file with one is.
+        {"hard_link",
+         [older_file](const std::string& path) {
+             older_file(path);
+             return ::link(path.c_str(), (path + ".other").c_str()) == 0 ? std::string()
+                                                                         : "link: " + errno_text();
+         },
+         ""},
+    };
+}
+
+class RenderOutputTest : public InTemporaryFolder, public ::testing::TestWithParam<OutputCase> {};
+
+// A picture goes where a level file would go, and nowhere else: each OUT a level-file save
+// refuses is refused in the same words and left exactly as it was, and one it writes ends as
+// the level file ends (a hard link kept or split alike).
+TEST_P(RenderOutputTest, IsWrittenAsALevelFileIs) {
+    const OutputCase& c = GetParam();
+    const LevelSet set = three_levels();
+    write_set("set.txt", set);
+    for (const std::vector<std::string>& args : std::vector<std::vector<std::string>>{
+             {"render", "set.txt", "2", "out.png"}, {"render", "set.txt", "--sheet", "out.png"}}) {
+        SCOPED_TRACE(args[2]);
+        for (const char* target : {"out.png", "level.txt"}) {
+            if (const std::string why = c.make(target); !why.empty()) {
+                GTEST_SKIP() << why;
+            }
+        }
+        const std::string before = entry_at("out.png");
+        const std::set<std::string> entries = folder_listing();
+
+        const CliResult result = run(args);
+        const WriteResult saved = write_level_file("level.txt", set);
+
+        EXPECT_EQ(saved.error, c.refusal) << "the level-file save";
+        EXPECT_EQ(folder_listing(), entries) << "no temporary file stays";
+        if (c.refusal.empty()) {
+            EXPECT_EQ(result.code, cli::kExitOk) << result.err;
+            EXPECT_EQ(result.err, "");
+            EXPECT_TRUE(read_bytes("out.png").startsWith("\x89PNG\r\n\x1a\n"));
+            // Both names hold the new file, or the second one keeps the old: as for the level
+            // file.
+            EXPECT_EQ(read_file_bytes("out.png.other") == read_file_bytes("out.png"),
+                      read_file_bytes("level.txt.other") == read_file_bytes("level.txt"));
+        } else {
+            EXPECT_EQ(result.code, cli::kExitRejected);
+            EXPECT_EQ(result.out, "");
+            EXPECT_EQ(result.err, "error: cannot write out.png: " + c.refusal + "\n");
+            EXPECT_EQ(entry_at("out.png"), before);
+        }
+        for (const char* made : {"out.png", "out.png.pipe", "out.png.other", "level.txt",
+                                 "level.txt.pipe", "level.txt.other"}) {
+            ::chmod(made, 0644);
+            std::filesystem::remove_all(made);
+        }
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Targets, RenderOutputTest, ::testing::ValuesIn(output_cases()),
+                         [](const auto& info) { return std::string(info.param.name); });
+#endif
 
 // ---- lint ----
 

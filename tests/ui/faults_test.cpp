@@ -569,6 +569,133 @@ TEST_F(SaveFaults, OntoLinksAndProtectedFilesTheNamedFileIsReplaced) {
               QFile::ReadOwner | QFile::WriteOwner | QFile::ReadUser | QFile::WriteUser);
 }
 
+// --- The game folder gone ----------------------------------------------------------------
+
+// What becomes of the game folder while the editor works in it. Each returns why it cannot
+// be done here, or nothing.
+struct FolderGone {
+    const char* name;
+    std::function<QString(const QString& game, const QString& elsewhere)> make;
+};
+void PrintTo(const FolderGone& c, std::ostream* out) {
+    *out << c.name;
+}
+
+const QString kCannotRemoveWorkingFolder =
+    QStringLiteral("this system does not remove or rename the working folder of a process");
+
+std::vector<FolderGone> folders_gone() {
+    const auto renamed = [](const QString& game, const QString& elsewhere) {
+        return QDir().rename(game, elsewhere) ? QString() : kCannotRemoveWorkingFolder;
+    };
+    return {
+        {"renamed", renamed},
+        {"deleted",
+         [](const QString& game, const QString&) {
+             return QDir(game).removeRecursively() ? QString() : kCannotRemoveWorkingFolder;
+         }},
+        // A folder of the same name is not the folder the editor works in.
+        {"replaced_by_a_new_folder_of_its_name",
+         [renamed](const QString& game, const QString& elsewhere) {
+             const QString why = renamed(game, elsewhere);
+             return why.isEmpty() && !QDir().mkdir(game) ? QStringLiteral("mkdir failed") : why;
+         }},
+    };
+}
+
+class GameFolderGone : public FaultsTest, public ::testing::WithParamInterface<FolderGone> {
+  protected:
+    static QByteArray earlier_file() { return "[levels]\r\nan earlier file\r\n"; }
+    QString elsewhere() const { return game_folder() + QStringLiteral("-moved"); }
+    // The earlier file where the game folder went, unchanged; or no such folder.
+    void expect_earlier_file_kept() const {
+        if (!QFileInfo::exists(elsewhere())) {
+            return;
+        }
+        QFile kept(QDir(elsewhere()).filePath(QStringLiteral("levels.txt")));
+        ASSERT_TRUE(kept.open(QIODevice::ReadOnly));
+        EXPECT_EQ(kept.readAll(), earlier_file());
+    }
+    static QString gone_text(const QString& folder, const QString& nothing_done) {
+        return QStringLiteral("The game folder %1 was moved or deleted while the editor ran.\r\n"
+                              "%2 Start the editor again to work in the folder where it is now.")
+            .arg(QDir::toNativeSeparators(folder), nothing_done);
+    }
+    // Every entry of both folders, where they are.
+    QStringList both_folders() const {
+        return QStringList() << entries(game_folder()) << QStringLiteral("|")
+                             << entries(elsewhere());
+    }
+};
+
+// The editor goes on working in the folder it entered, wherever that went: a save or a test
+// there would write into a folder the user no longer knows of, or into nothing.
+TEST_P(GameFolderGone, SaveAndTestLevelSaySoAndWriteNothing) {
+    write_game_file(QStringLiteral("levels.txt"), earlier_file());
+    start();
+    if (const QString why = GetParam().make(game_folder(), elsewhere()); !why.isEmpty()) {
+        GTEST_SKIP() << why.toStdString();
+    }
+    const QStringList entries_before = both_folders();
+    const WindowSnapshot before = snapshot();
+    for (const QString& name : {QStringLiteral("levels.txt"), QStringLiteral("new.txt")}) {
+        SCOPED_TRACE(name.toStdString());
+        editor().Text3->setText(name);
+        host.clear();
+
+        click("Command3");
+
+        ASSERT_EQ(host.kinds(), (std::vector{Kind::message, Kind::beep}))
+            << "no question, no success beep";
+        EXPECT_EQ(host.calls[0].text,
+                  gone_text(game_folder(), QStringLiteral("Nothing was saved.")));
+        EXPECT_EQ(host.calls[0].title, kSaveErrorTitle);
+    }
+    editor().Text3->setText(before.texts.value(QStringLiteral("Text3")));
+    editor().test_notice_shown = true;
+    host.clear();
+
+    click("Command8");
+
+    ASSERT_EQ(host.kinds(), std::vector{Kind::message}) << "no beep, no game";
+    EXPECT_EQ(host.calls[0].text,
+              gone_text(game_folder(), QStringLiteral("The level was not tested.")));
+    EXPECT_EQ(host.calls[0].title, kFolderProblemTitle);
+    EXPECT_FALSE(editor().isMinimized());
+    EXPECT_EQ(both_folders(), entries_before) << "nothing written";
+    expect_earlier_file_kept();
+    expect_unchanged(before);
+}
+
+INSTANTIATE_TEST_SUITE_P(Ways, GameFolderGone, ::testing::ValuesIn(folders_gone()),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// The folder may go while the overwrite question stands open: the answer Yes saves nothing.
+TEST_F(GameFolderGone, WhileTheOverwriteQuestionIsOpen) {
+    write_game_file(QStringLiteral("levels.txt"), earlier_file());
+    start();
+    QString why_not_moved = QStringLiteral("no question asked");
+    host.on_call = [&](const HostCall& call) {
+        if (call.kind == Kind::question) {
+            why_not_moved = folders_gone().front().make(game_folder(), elsewhere());
+        }
+    };
+    host.yes_no_answers = {true};
+    editor().Text3->setText(QStringLiteral("levels.txt"));
+
+    click("Command3");
+
+    host.on_call = nullptr;
+    if (!why_not_moved.isEmpty()) {
+        GTEST_SKIP() << why_not_moved.toStdString();
+    }
+    ASSERT_EQ(host.kinds(), (std::vector{Kind::question, Kind::message, Kind::beep}));
+    EXPECT_EQ(host.calls[1].text, gone_text(game_folder(), QStringLiteral("Nothing was saved.")));
+    EXPECT_EQ(host.calls[1].title, kSaveErrorTitle);
+    EXPECT_EQ(entries(elsewhere()), QStringList{QStringLiteral("levels.txt")});
+    expect_earlier_file_kept();
+}
+
 // --- Test Level ---------------------------------------------------------------------------
 
 class TestLevelFaults : public FaultsTest {
@@ -602,16 +729,6 @@ TEST_F(TestLevelFaults, WhileTheTestFileCannotBeDeleted) {
     press_test_level();
     expect_test_file_failure(before);
     EXPECT_TRUE(QFileInfo::exists(game_path(QStringLiteral("temp.txt/held"))));
-}
-
-TEST_F(TestLevelFaults, WhenTheGameFolderIsGone) {
-    start();
-    const WindowSnapshot before = snapshot();
-    if (!QDir(game_folder()).removeRecursively()) {
-        GTEST_SKIP() << "this system does not remove the working folder of a process";
-    }
-    press_test_level();
-    expect_test_file_failure(before);
 }
 
 TEST_F(TestLevelFaults, InAReadOnlyGameFolder) {

@@ -462,6 +462,104 @@ TEST_F(FilesTest, SaveRefusesTheTestFileNameInAnyCaseAndWritesNothing) {
     EXPECT_EQ(read_game_file(QStringLiteral("keep/temp.txt")), bytes_of(set()));
 }
 
+// A link that leads to the test file is refused as the test file's own name is: the set
+// saved through it would be deleted at the next refresh of the file list.
+TEST_F(FilesTest, SaveRefusesANameThatLeadsToTheTestFile) {
+    struct Linked {
+        const char* why;
+        QString name;      // the save name
+        QStringList links; // "link>target" pairs, made in this order in the game folder
+        QString test_file; // the test file's name as the links end at it
+    };
+    const std::vector<Linked> refused{
+        {"a link to a test file not made yet",
+         QStringLiteral("link.txt"),
+         {QStringLiteral("link.txt>temp.txt")},
+         QStringLiteral("temp.txt")},
+        {"a link to the test file in another case",
+         QStringLiteral("upper.txt"),
+         {QStringLiteral("upper.txt>TEMP.TXT")},
+         QStringLiteral("TEMP.TXT")},
+        {"a chain of links",
+         QStringLiteral("first.txt"),
+         {QStringLiteral("second.txt>temp.txt"), QStringLiteral("first.txt>second.txt")},
+         QStringLiteral("temp.txt")},
+        {"a link by the game folder's absolute path",
+         QStringLiteral("absolute.txt"),
+         {QStringLiteral("absolute.txt>") + game_path(QStringLiteral("temp.txt"))},
+         QStringLiteral("temp.txt")},
+        {"a link in a folder below, leading up",
+         QStringLiteral("below/up.txt"),
+         {QStringLiteral("below/up.txt>../temp.txt")},
+         QStringLiteral("temp.txt")},
+        {"a link through a link to the game folder",
+         QStringLiteral("through.txt"),
+         {QStringLiteral("here>."), QStringLiteral("through.txt>here/temp.txt")},
+         QStringLiteral("temp.txt")},
+    };
+    ASSERT_TRUE(QDir(game_folder()).mkdir(QStringLiteral("below")));
+    start();
+    new_file(QStringLiteral("2"));
+    const auto make_links = [this](const QStringList& links) {
+        for (const QString& pair : links) {
+            const QStringList ends = pair.split(QLatin1Char('>'));
+            if (!QFile::link(ends[1], game_path(ends[0]))) {
+                return false;
+            }
+        }
+        return true;
+    };
+    for (const Linked& linked : refused) {
+        SCOPED_TRACE(linked.why);
+        if (!make_links(linked.links)) {
+            GTEST_SKIP() << "links cannot be made here";
+        }
+        const QStringList entries = game_folder_entries();
+        form().Text3->setText(linked.name);
+        host.clear();
+
+        click("Command3");
+
+        ASSERT_EQ(host.kinds(), (std::vector{Kind::message, Kind::beep}));
+        EXPECT_EQ(host.calls[0].text,
+                  QStringLiteral("A level file cannot be saved as %1: it is a link to %2, the "
+                                 "file the editor uses for Test Level and deletes.\r\n"
+                                 "Please type another name for the output file.")
+                      .arg(linked.name, linked.test_file));
+        EXPECT_EQ(host.calls[0].title, kSaveErrorTitle);
+        EXPECT_EQ(game_folder_entries(), entries) << "nothing written";
+        EXPECT_FALSE(QFileInfo::exists(game_path(linked.test_file)));
+    }
+
+    // Links that end at another file are saved to, as ever.
+    write_game_file(QStringLiteral("real.txt"), "[levels]\r\nan earlier file\r\n");
+    ASSERT_TRUE(QDir(game_folder()).mkdir(QStringLiteral("keep")));
+    struct Saved {
+        QString name;
+        QStringList links;
+        QString written;
+    };
+    for (const Saved& saved :
+         {Saved{QStringLiteral("elsewhere.txt"),
+                {QStringLiteral("elsewhere.txt>keep/temp.txt")},
+                QStringLiteral("keep/temp.txt")},
+          Saved{QStringLiteral("past.txt"),
+                {QStringLiteral("temp.txt>real.txt"), QStringLiteral("past.txt>temp.txt")},
+                QStringLiteral("real.txt")}}) {
+        SCOPED_TRACE(saved.name.toStdString());
+        ASSERT_TRUE(make_links(saved.links));
+        form().Text3->setText(saved.name);
+        host.clear();
+        host.yes_no_answers = {true};
+
+        click("Command3");
+
+        EXPECT_EQ(host.kinds().back(), Kind::beep);
+        EXPECT_EQ(host.messages().size(), 0u);
+        EXPECT_EQ(read_game_file(saved.written), bytes_of(set()));
+    }
+}
+
 TEST_F(FilesTest, SaveReportsANameThatCannotBeWritten) {
     write_game_file(QStringLiteral("plain.txt"), "[levels]\r\nkeep me\r\n");
     start();
