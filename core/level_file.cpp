@@ -219,6 +219,27 @@ bool marked_read_only(const native::Entry& entry) {
     return entry.kind == native::EntryKind::regular && (entry.permission_bits & 0222) == 0;
 }
 
+// A path as the messages show it, whole: the system's own characters on POSIX systems (the
+// program's text is UTF-8), UTF-8 from the system's wide ones on Windows.
+std::string path_text(const std::filesystem::path& path) {
+    const std::u8string text = path.u8string();
+    return std::string(text.begin(), text.end());
+}
+
+// The folder a file named `file` lies in, as the messages name it: its whole path.
+std::string folder_text(const std::filesystem::path& file) {
+    std::error_code ignored;
+    std::filesystem::path folder = std::filesystem::absolute(file, ignored).parent_path();
+    return path_text(folder.empty() ? file.parent_path() : folder);
+}
+
+// Why a file that may be written is not replaced: a safe save makes the new file beside it
+// first, and writing the old one over in place could leave it half old, half new.
+std::string folder_refusal(const std::filesystem::path& file) {
+    return "The folder " + folder_text(file) +
+           " does not let a new file be made in it, so the file cannot be replaced safely";
+}
+
 // The file a save of `path` replaces (the end of a chain of links) and what is there now;
 // a failure when that is something a level file may not replace.
 WriteResult find_replaced_file(const std::string& path, std::filesystem::path& target,
@@ -236,36 +257,148 @@ WriteResult find_replaced_file(const std::string& path, std::filesystem::path& t
     return {};
 }
 
-// The temporary file of one save: removed again unless it has been put in place.
+// Why the saving user may not replace the file `target`, as find_replaced_file found it:
+// a file marked read-only (whoever saves), one this user may not write (the rename that
+// puts a new file in its place would need only the folder's permission, and would make the
+// user its owner), or one whose folder takes no new file. A missing file is the folder's to
+// refuse, when the save makes it.
+WriteResult write_refusal(const std::filesystem::path& target, const native::Entry& replaced) {
+    if (replaced.kind != native::EntryKind::regular) {
+        return {};
+    }
+    if (marked_read_only(replaced)) {
+        return failure(std::make_error_code(std::errc::permission_denied));
+    }
+    if (const std::error_code error = native::may_write(target)) {
+        return failure(error);
+    }
+    if (native::may_make_files_in(target.parent_path()) == std::errc::permission_denied) {
+        return {false, folder_refusal(target)};
+    }
+    return {};
+}
+
+// Why no temporary file could be made for a save of `target`.
+WriteResult creation_failure(const std::error_code& error, const std::filesystem::path& target,
+                             const native::Entry& replaced) {
+    // The folder's permissions said yes, and yet it takes no new file (a security module, an
+    // access list the permission test does not see).
+    if (error == std::errc::permission_denied && replaced.kind == native::EntryKind::regular) {
+        return {false, folder_refusal(target)};
+    }
+    return failure(error);
+}
+
+// The temporary file of one save: removed again unless it has been put in place or is kept.
 class Temporary {
   public:
     explicit Temporary(native::NewFile file) : m_file(std::move(file)) {}
     Temporary(const Temporary&) = delete;
     Temporary& operator=(const Temporary&) = delete;
     ~Temporary() {
-        if (!m_placed && !m_file.path().empty()) {
-            m_file.close();
-            std::error_code ignored;
-            std::filesystem::remove(m_file.path(), ignored);
+        if (!m_done && !m_file.path().empty()) {
+            (void)m_file.remove();
         }
     }
     native::NewFile& file() { return m_file; }
-    std::error_code put_in_place_of(const std::filesystem::path& target) {
-        std::error_code error = native::replace_file(m_file.path(), target);
-        m_placed = !error;
+    std::error_code put_in_place_of(const std::filesystem::path& name) {
+        std::error_code error = m_file.put_in_place_of(name);
+        m_done = !error;
         return error;
     }
+    // Leaves the file where it is, under its present name, when the object goes.
+    void keep() { m_done = true; }
 
   private:
     native::NewFile m_file;
-    bool m_placed = false;
+    bool m_done = false;
 };
+
+// The name under which the new bytes of a file of several names wait while they are copied
+// into it: ".nestwright-", the twelve letters of the temporary file, ".new", which no later
+// save removes.
+std::filesystem::path kept_name(const std::filesystem::path& temporary) {
+    std::filesystem::path name = temporary;
+    return name.replace_extension(".new");
+}
+
+// Copies the bytes of `from` into `into` from its start.
+std::error_code copy_bytes(native::NewFile& from, native::RewrittenFile& into) {
+    constexpr std::size_t kPieceBytes = 256 * 1024;
+    const std::unique_ptr<char[]> piece(new char[kPieceBytes]);
+    for (std::uint64_t offset = 0; offset < from.size();) {
+        std::size_t read = 0;
+        if (const std::error_code error = from.read_at(offset, piece.get(), kPieceBytes, read)) {
+            return error;
+        }
+        if (read == 0) {
+            return std::make_error_code(std::errc::io_error); // shorter than written
+        }
+        if (const std::error_code error = into.write_at(offset, piece.get(), read)) {
+            return error;
+        }
+        offset += read;
+    }
+    return {};
+}
+
+// Writes the bytes of the temporary file, which are on the disk, into the file `name` of
+// several names (hard links) in place, so that every name keeps the file and sees the new
+// bytes. The whole new file stays beside it until the file itself is flushed: at any moment
+// the old file or the whole new one is on the disk, under the file's name or beside it. The
+// room the new bytes need is set aside before the first one is written, and a stop signal
+// waits until the copy is done. A failure before the file is touched leaves it as it was;
+// one after (which only a failing disk gives) keeps the new file beside it and says where.
+WriteResult rewrite_in_place(Temporary& temporary, const native::Folder& folder,
+                             const std::filesystem::path& name, const native::Entry& replaced) {
+    const native::StopSignalsHeld held;
+    native::NewFile& beside = temporary.file();
+    if (const std::error_code error = beside.rename_to_kept(kept_name(beside.name()))) {
+        return failure(error);
+    }
+    std::error_code error;
+    native::RewrittenFile file = native::RewrittenFile::open(folder, name, replaced, error);
+    if (error || (error = file.reserve(beside.size()))) {
+        return failure(error);
+    }
+    if ((error = copy_bytes(beside, file)) || (error = file.truncate(beside.size())) ||
+        (error = file.flush_to_disk()) || (error = file.close())) {
+        temporary.keep();
+        return {false, system_reason(error) +
+                           "; the file is only partly rewritten, and its new "
+                           "content is whole in " +
+                           path_text(beside.path())};
+    }
+    (void)beside.remove();
+    temporary.keep();
+    folder.flush_to_disk();
+    return {};
+}
+
+// Puts the temporary file, whose bytes are written, in place of the file `name`: with the
+// old file's access and attributes, on the disk before the rename.
+WriteResult replace_by(Temporary& temporary, const native::Folder& folder,
+                       const std::filesystem::path& name, const std::filesystem::path& target,
+                       const native::Entry& replaced) {
+    native::NewFile& file = temporary.file();
+    std::error_code error;
+    if ((error = file.take_access_of(replaced)) || (error = file.take_attributes_of(target)) ||
+        (error = file.flush_to_disk()) || (error = file.close()) ||
+        (error = temporary.put_in_place_of(name))) {
+        return failure(error);
+    }
+    folder.flush_to_disk();
+    return {};
+}
 
 // Writes through `write_bytes(native::NewFile&)`, which returns the first error, to a new
 // temporary file beside the file `path` names, and puts it in place of that file only once
 // every byte is on the disk. A link is followed to the file it names, which is replaced
-// and the link kept; anything but a regular file is left alone. On any failure the
-// temporary file is gone again and the target is as it was.
+// and the link kept; anything but a regular file is left alone, and so is a file the user
+// may not write. A file of several names is rewritten in place from the temporary file, so
+// that it keeps them. On any failure the temporary file is gone again and the target is as
+// it was. The save's names are taken in the folder opened once, so that no path is longer
+// than the target's.
 template <typename WriteBytes>
 WriteResult write_replacing(const std::string& path, WriteBytes&& write_bytes) {
     // The system ends a name at a NUL: the bytes would go to the name before it.
@@ -277,23 +410,27 @@ WriteResult write_replacing(const std::string& path, WriteBytes&& write_bytes) {
     if (const WriteResult refused = find_replaced_file(path, target, replaced); !refused) {
         return refused;
     }
-    if (marked_read_only(replaced)) {
-        return failure(std::make_error_code(std::errc::permission_denied));
+    if (const WriteResult refused = write_refusal(target, replaced); !refused) {
+        return refused;
     }
-    const std::filesystem::path folder = target.parent_path();
     std::error_code error;
-    Temporary temporary(native::create_temporary_in(folder, native::random_temporary_name, error));
+    const native::Folder folder = native::Folder::open(target.parent_path(), error);
     if (error) {
         return failure(error);
     }
+    folder.remove_abandoned_temporaries();
+    Temporary temporary(native::create_temporary_in(folder, native::random_temporary_name, error));
+    if (error) {
+        return creation_failure(error, target, replaced);
+    }
     native::NewFile& file = temporary.file();
-    if ((error = write_bytes(file)) || (error = file.take_access_of(replaced)) ||
-        (error = file.flush_to_disk()) || (error = file.close()) ||
-        (error = temporary.put_in_place_of(target))) {
+    if ((error = write_bytes(file)) || (error = file.flush_to_disk())) {
         return failure(error);
     }
-    native::flush_folder_to_disk(folder);
-    return {};
+    if (replaced.kind == native::EntryKind::regular && replaced.links > 1) {
+        return rewrite_in_place(temporary, folder, target.filename(), replaced);
+    }
+    return replace_by(temporary, folder, target.filename(), target, replaced);
 }
 
 // The text of a set, written to `file` in pieces of about 64 KiB as its levels come: one
@@ -367,7 +504,10 @@ std::string replace_refusal(const std::string& name) {
     }
     std::filesystem::path target;
     native::Entry replaced;
-    return find_replaced_file(name, target, replaced).error;
+    if (const WriteResult refused = find_replaced_file(name, target, replaced); !refused) {
+        return refused.error;
+    }
+    return write_refusal(target, replaced).error;
 }
 
 WriteResult write_file_replacing(const std::string& path, std::string_view bytes) {

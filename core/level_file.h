@@ -29,7 +29,7 @@ std::string test_file_text(const LevelSet& set, std::int16_t level);
 
 // What a write did. On failure `error` holds the reason (the system's, or why the target is
 // not one a level file may replace: "It is a folder, not a file") and the target is left
-// exactly as it was before the call.
+// exactly as it was before the call; write_file_replacing names the one exception.
 struct WriteResult {
     bool ok = true;
     std::string error;
@@ -39,18 +39,29 @@ struct WriteResult {
 // Writes `bytes` to a new temporary file of a short random name beside `path` and puts it in
 // place of `path` only once every byte is on the disk, so that `path` holds the old file or
 // the new one, whole, whatever happens. A link is followed to the file it names, which is
-// replaced and the link kept; the new file keeps the old one's permission bits, and its
-// owner and group where the system lets us. A target that exists and is no regular file (a
-// folder, a device, a named pipe, a socket) is refused and left alone.
+// replaced and the link kept; the new file keeps the old one's permission bits, its owner and
+// group where the system lets us, and its extended attributes (access lists among them; on
+// Windows ReplaceFileW keeps its access list and attributes). A target that exists and is no
+// regular file (a folder, a device, a named pipe, a socket) is refused and left alone, and so
+// is a file the user may not write, one marked read-only (whoever saves) and one in a folder
+// that takes no new file.
 //
-// The temporary file is removed on every failure. Only a process killed between its
-// creation and its rename leaves it: ".nestwright-" and twelve letters and digits, ".tmp".
-// No later save removes such a file, since it may be another save's in progress.
+// A file of several names (hard links) is not replaced, which would part its names: the new
+// bytes are written beside it first, then copied into it and flushed, and only then is the
+// copy beside it removed. Should the copy into it fail halfway, which only a failing disk
+// does (the room is set aside first), the error says so and where the whole new file is.
+//
+// The temporary file is removed on every failure, and when a stop signal ends the tool
+// (its handler calls native::remove_temporaries_of_saves_under_way). Only a process killed
+// outright between its creation and its rename leaves it: ".nestwright-" and twelve letters
+// and digits, ".tmp". The next save in that folder removes it, once it is sure that the save
+// that made it no longer runs (native::Folder::remove_abandoned_temporaries).
 WriteResult write_file_replacing(const std::string& path, std::string_view bytes);
 
 // Why a save of `name` would be refused for what it names (a folder, a device, a named pipe,
-// a socket, a loop of links), in the words the failed save gives; empty when what it names
-// is a file or nothing. Save File asks this before it offers to overwrite.
+// a socket, a loop of links, a file the user may not write, or in a folder that takes no new
+// file), in the words the failed save gives; empty when what it names is a file the user may
+// replace, or nothing. Save File asks this before it offers to overwrite.
 std::string replace_refusal(const std::string& name);
 
 // `name` is taken relative to the working folder (the game folder).

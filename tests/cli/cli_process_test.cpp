@@ -141,12 +141,12 @@ TEST_F(SavingProcesses, ASaveKilledWhileWritingLeavesTheOldFileOrTheNewOne) {
         << "the half-written file is for its owner's eyes only";
 #endif
 
-    // The next save works, and leaves the other file alone: it may be a save in progress.
+    // The next save works, and removes the file: no save holds it any more.
     const auto next = start_normalize("large.txt", "out.txt");
     ASSERT_TRUE(next->waitForFinished(60'000));
     EXPECT_EQ(next->exitCode(), 0) << next->readAllStandardError().toStdString();
     EXPECT_EQ(read_file_bytes("out.txt"), large_set);
-    EXPECT_EQ(temporaries(), std::set<std::string>{leftover});
+    EXPECT_TRUE(temporaries().empty()) << "the killed save's file stays";
 }
 
 } // namespace

@@ -8,6 +8,7 @@
 #include <fstream>
 #include <functional>
 #include <gtest/gtest.h>
+#include <iterator>
 #include <vector>
 
 #ifndef _WIN32
@@ -302,16 +303,28 @@ TEST_F(Writers, OverwritingALongerFileLeavesNothingOfIt) {
 }
 
 TEST_F(Writers, ReplacesTheTargetInsteadOfRewritingIt) {
-    // A second name for the old file keeps the old bytes: the new file was written elsewhere
-    // and put in place whole, so no reader ever sees a half-written level file.
+    // A reader that has the old file open goes on reading the old bytes: the new file was
+    // written elsewhere and put in place whole, so no reader ever sees a half-written level
+    // file. (A file of several names is rewritten in place instead, to keep its names:
+    // FileOfSeveralNames in safe_save_test.cpp.)
     const std::string old_bytes = level_file_text(sample_set(2));
     write_file_bytes("levels.txt", old_bytes);
-    fs::create_hard_link("levels.txt", "old name.txt");
+    std::ifstream reader("levels.txt", std::ios::binary);
+    ASSERT_TRUE(reader);
     const LevelSet set = sample_set(4);
-    ASSERT_TRUE(write_level_file("levels.txt", set).ok);
+
+    const WriteResult result = write_level_file("levels.txt", set);
+
+#ifdef _WIN32
+    if (!result.ok) {
+        GTEST_SKIP() << "Windows may refuse to replace a file that is open: " << result.error;
+    }
+#endif
+    ASSERT_TRUE(result.ok) << result.error;
+    const std::string still_read(std::istreambuf_iterator<char>(reader), {});
+    EXPECT_EQ(still_read, old_bytes);
     EXPECT_EQ(read_file_bytes("levels.txt"), level_file_text(set));
-    EXPECT_EQ(read_file_bytes("old name.txt"), old_bytes);
-    EXPECT_EQ(folder_listing(), (std::set<std::string>{"levels.txt", "old name.txt"}));
+    EXPECT_EQ(folder_listing(), (std::set<std::string>{"levels.txt"}));
 }
 
 TEST_F(Writers, OtherFilesBesideTheTargetStayUntouched) {
@@ -755,10 +768,11 @@ TEST_F(Writers, ATemporaryNameInUseIsPassedOverAndLeftAlone) {
     EXPECT_EQ(read_file_bytes(".taken-3"), "not ours either");
     EXPECT_EQ(folder_listing("elsewhere"), (std::set<std::string>{"file.txt"}));
 
-    // Every name taken: the save gives up with the reason instead of trying for ever.
+    // Every name taken: the save gives up, saying so, instead of trying for ever.
     native::NewFile none = native::create_temporary_in(
         ".", [] { return std::string(".taken-3"); }, error);
-    EXPECT_EQ(error, std::errc::file_exists);
+    EXPECT_EQ(error, native::SaveError::no_temporary_name);
+    EXPECT_EQ(error.message(), "No free name for a temporary file was found after 100 tries");
     EXPECT_FALSE(none.is_open());
 }
 

@@ -241,9 +241,14 @@ class FaultsTest : public EditorFixture {
 
 class SaveFaults : public FaultsTest {
   protected:
+    // Whether Save File asks "Overwrite existing file" before it fails: for a file (or a link
+    // to one, or to nothing), unless it knows beforehand that the user may not replace it.
+    enum class Asked { for_a_file, never };
+
     // Saves under `name`, answering Yes to an overwrite, and expects the user to be told
     // why, with the system's `reason` when one is given, and `folder` to be as it was.
-    void expect_save_fails(const QString& name, const QString& folder, const QString& reason) {
+    void expect_save_fails(const QString& name, const QString& folder, const QString& reason,
+                           Asked asked = Asked::for_a_file) {
         const QFileInfo target(QDir(game_folder()).filePath(name));
         const bool existed = target.exists() || target.isSymLink();
         // Only a file is read: opening a named pipe would wait for a writer.
@@ -266,7 +271,7 @@ class SaveFaults : public FaultsTest {
         std::error_code status_error;
         const auto status = std::filesystem::status(
             std::filesystem::path(target.filePath().toStdString()), status_error);
-        const bool offered = existed && !status_error &&
+        const bool offered = asked == Asked::for_a_file && existed && !status_error &&
                              (status.type() == std::filesystem::file_type::regular ||
                               status.type() == std::filesystem::file_type::not_found);
         const std::vector<Kind> expected =
@@ -297,9 +302,12 @@ TEST_F(SaveFaults, IntoAReadOnlyFolder) {
     std::unique_ptr<SmallFileSystem> read_only;
     QString reason;
     if (!privileged()) {
+        // The earlier file may be written, but not replaced safely: the folder is named.
         write_game_file(QStringLiteral("locked/levels.txt"), earlier_file());
         ASSERT_TRUE(QFile::setPermissions(folder, QFile::ReadOwner | QFile::ExeOwner));
-        reason = system_reason(std::errc::permission_denied);
+        reason = QStringLiteral("The folder %1 does not let a new file be made in it, so the file "
+                                "cannot be replaced safely")
+                     .arg(QDir::toNativeSeparators(folder));
     } else {
         // Root writes into any folder, but not onto a read-only file system.
         read_only = std::make_unique<SmallFileSystem>(folder, 64);
@@ -312,7 +320,8 @@ TEST_F(SaveFaults, IntoAReadOnlyFolder) {
         reason = system_reason(std::errc::read_only_file_system);
     }
     start();
-    expect_save_fails(QStringLiteral("locked/levels.txt"), folder, reason);
+    // Known before the question: the user is not asked to overwrite what cannot be saved.
+    expect_save_fails(QStringLiteral("locked/levels.txt"), folder, reason, Asked::never);
     QFile::setPermissions(folder, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
 }
 
@@ -323,7 +332,7 @@ TEST_F(SaveFaults, OntoAReadOnlyFile) {
                                       QFile::ReadOwner | QFile::ReadGroup | QFile::ReadOther));
     start();
     expect_save_fails(QStringLiteral("levels.txt"), game_folder(),
-                      system_reason(std::errc::permission_denied));
+                      system_reason(std::errc::permission_denied), Asked::never);
     QFile::setPermissions(game_path(QStringLiteral("levels.txt")),
                           QFile::ReadOwner | QFile::WriteOwner);
 }
