@@ -12,6 +12,7 @@ int wmain(int argc, wchar_t** argv) {
 #else
 int main(int argc, char** argv) {
 #endif
+    nestwright::cli::remove_temporaries_on_stop_signals();
     return nestwright::cli::run_cli(nestwright::cli::program_arguments(argc, argv), std::cout,
                                     std::cerr, nestwright::cli::render_levels);
 }

@@ -1,10 +1,12 @@
 // The one place of the command-line tool that calls the operating system directly, because
-// the standard library can neither name the program's own executable nor start a program
-// with a list of arguments and wait for it. One branch for Windows, one for POSIX systems;
-// everything else in the tool keeps to the standard library.
+// the standard library can neither name the program's own executable, nor start a program
+// with a list of arguments and wait for it, nor act on a stop signal the way a save needs.
+// One branch for Windows, one for POSIX systems; everything else in the tool keeps to the
+// standard library.
 #include "cli/system.h"
 
 #include "cli/commands.h"
+#include "core/native_write.h"
 #include "core/paths.h"
 
 #include <cstdio>
@@ -19,6 +21,7 @@
 #include <windows.h>
 #else
 #include <cerrno>
+#include <csignal>
 #include <spawn.h>
 #include <sys/wait.h>
 extern char** environ;
@@ -164,6 +167,45 @@ Ending run_and_wait(const fs::path& program, const std::vector<std::string>& arg
 #endif
 
 } // namespace
+
+#ifndef _WIN32
+namespace {
+
+constexpr int kStopSignals[] = {SIGTERM, SIGINT, SIGHUP};
+
+// Runs in the signal handler: async-signal-safe calls alone. The temporary file goes, then
+// the signal ends the tool as it would have without a handler (its exit status says so).
+void end_on_stop_signal(int signal) {
+    native::remove_temporaries_of_saves_under_way();
+    struct sigaction by_default {};
+    by_default.sa_handler = SIG_DFL;
+    sigemptyset(&by_default.sa_mask);
+    sigaction(signal, &by_default, nullptr);
+    raise(signal); // held back until the handler returns, then the default action
+}
+
+} // namespace
+#endif
+
+void remove_temporaries_on_stop_signals() {
+#ifndef _WIN32
+    for (const int signal : kStopSignals) {
+        struct sigaction handler {};
+        sigaction(signal, nullptr, &handler);
+        if (handler.sa_handler == SIG_IGN) {
+            continue; // a signal ignored by whoever started the tool (nohup) stays ignored
+        }
+        handler = {};
+        handler.sa_handler = end_on_stop_signal;
+        sigemptyset(&handler.sa_mask);
+        for (const int other : kStopSignals) {
+            sigaddset(&handler.sa_mask, other); // one handler at a time
+        }
+        handler.sa_flags = SA_RESTART;
+        sigaction(signal, &handler, nullptr);
+    }
+#endif
+}
 
 int run_drawing_program(const std::vector<std::string>& args, std::ostream& out,
                         std::ostream& err) {

@@ -1,5 +1,6 @@
 // What nestwright-cli takes from the operating system beyond the standard library: its
-// arguments as UTF-8 on every system, and the drawing program that `render` starts.
+// arguments as UTF-8 on every system, the drawing program that `render` starts, and its
+// handling of the signals that ask it to stop.
 #pragma once
 
 #include <ostream>
@@ -24,6 +25,13 @@ std::vector<std::string> program_arguments(int argc, wchar_t** argv);
 // (`out` and `err` are flushed first, so that whatever they hold comes first); its exit code
 // is returned. A drawing program that cannot be started, or that is ended by a signal, is
 // reported to `err` as "error: cannot run the drawing program PATH: REASON", exit code 1.
+// Lets a stop signal (SIGTERM, SIGINT, SIGHUP) end the tool as it would, except that the
+// temporary file of a save under way is removed first: a signal that ends a save halfway
+// leaves the target as it was and nothing beside it. A signal the tool was started with
+// ignored stays ignored. On Windows nothing is changed; the next save in the folder removes
+// what Ctrl+C leaves.
+void remove_temporaries_on_stop_signals();
+
 int run_drawing_program(const std::vector<std::string>& args, std::ostream& out, std::ostream& err);
 
 } // namespace nestwright::cli

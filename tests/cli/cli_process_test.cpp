@@ -17,6 +17,11 @@
 #include <thread>
 #include <vector>
 
+#ifndef _WIN32
+#include <csignal>
+#include <sys/types.h>
+#endif
+
 using namespace nestwright;
 using namespace nestwright::test_support;
 namespace fs = std::filesystem;
@@ -148,6 +153,62 @@ TEST_F(SavingProcesses, ASaveKilledWhileWritingLeavesTheOldFileOrTheNewOne) {
     EXPECT_EQ(read_file_bytes("out.txt"), large_set);
     EXPECT_TRUE(temporaries().empty()) << "the killed save's file stays";
 }
+
+#ifndef _WIN32
+// A signal that asks the tool to stop, sent while it writes a large set: the tool ends as
+// the signal ends a program (its exit status says which), its temporary file gone and the
+// target as it was.
+class StoppedSaves : public SavingProcesses, public ::testing::WithParamInterface<int> {};
+
+TEST_P(StoppedSaves, LeaveTheOldFileAndNoTemporaryFile) {
+    const int signal = GetParam();
+    const std::string old_file = level_file(3, 5);
+    const std::string large_set = level_file(4, 32767);
+    write_file_bytes("large.txt", large_set);
+    write_file_bytes("out.txt", old_file);
+
+    // Stopped once its temporary file has bytes in it; a save that ends first is tried again.
+    bool stopped = false;
+    for (int attempt = 0; attempt < 20 && !stopped; ++attempt) {
+        const auto save = start_normalize("large.txt", "out.txt");
+        bool ended = false;
+        while (!stopped && !(ended = save->waitForFinished(0))) {
+            for (const std::string& name : temporaries()) {
+                std::error_code error;
+                if (fs::file_size(name, error) > 0 && !error) {
+                    ::kill(static_cast<pid_t>(save->processId()), signal);
+                    stopped = true;
+                    break;
+                }
+            }
+            std::this_thread::yield();
+        }
+        ASSERT_TRUE(ended || save->waitForFinished(60'000));
+        if (!stopped) {
+            write_file_bytes("out.txt", old_file);
+            continue;
+        }
+        EXPECT_EQ(save->exitStatus(), QProcess::CrashExit);
+        EXPECT_EQ(save->exitCode(), signal) << "ended by the signal it was sent";
+    }
+    ASSERT_TRUE(stopped) << "no save was caught while it wrote";
+    EXPECT_EQ(read_file_bytes("out.txt"), old_file);
+    EXPECT_TRUE(temporaries().empty()) << "the stopped save left its temporary file";
+    EXPECT_EQ(folder_listing(), (std::set<std::string>{"large.txt", "out.txt"}));
+}
+
+INSTANTIATE_TEST_SUITE_P(Signals, StoppedSaves, ::testing::Values(SIGTERM, SIGINT, SIGHUP),
+                         [](const auto& info) {
+                             switch (info.param) {
+                             case SIGTERM:
+                                 return std::string("SIGTERM");
+                             case SIGINT:
+                                 return std::string("SIGINT");
+                             default:
+                                 return std::string("SIGHUP");
+                             }
+                         });
+#endif
 
 } // namespace
 
