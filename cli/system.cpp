@@ -173,15 +173,10 @@ namespace {
 
 constexpr int kStopSignals[] = {SIGTERM, SIGINT, SIGHUP};
 
-// Runs in the signal handler: async-signal-safe calls alone. The temporary file goes, then
-// the signal ends the tool as it would have without a handler (its exit status says so).
+// Runs in the signal handler: the temporary file of a save under way goes, then the signal
+// ends the tool as it would have without a handler (its exit status says so).
 void end_on_stop_signal(int signal) {
-    native::remove_temporaries_of_saves_under_way();
-    struct sigaction by_default {};
-    by_default.sa_handler = SIG_DFL;
-    sigemptyset(&by_default.sa_mask);
-    sigaction(signal, &by_default, nullptr);
-    raise(signal); // held back until the handler returns, then the default action
+    native::end_by_stop_signal(signal);
 }
 
 } // namespace

@@ -52,7 +52,7 @@ struct WriteResult {
 // does (the room is set aside first), the error says so and where the whole new file is.
 //
 // The temporary file is removed on every failure, and when a stop signal ends the tool
-// (its handler calls native::remove_temporaries_of_saves_under_way). Only a process killed
+// (its handler calls native::end_by_stop_signal). Only a process killed
 // outright between its creation and its rename leaves it: ".nestwright-" and twelve letters
 // and digits, ".tmp". The next save in that folder removes it, once it is sure that the save
 // that made it no longer runs (native::Folder::remove_abandoned_temporaries).

@@ -31,10 +31,6 @@
 #include <string>
 #include <system_error>
 
-#ifndef _WIN32
-#include <signal.h>
-#endif
-
 namespace nestwright::native {
 
 // What an entry of the file system is, without following a final link.
@@ -224,29 +220,27 @@ class RewrittenFile {
 #endif
 };
 
-// Holds back the signals that ask a program to stop (SIGTERM, SIGINT, SIGHUP) while it lives:
-// a step that must not be left halfway (rewriting a file in place, putting a file in place)
-// ends first, and a signal that came meanwhile is acted on once the object goes. Nothing on
-// Windows.
+// Holds back, while it lives, the end of the program by a stop signal (SIGTERM, SIGINT,
+// SIGHUP) that end_by_stop_signal would bring: a step that must not be left halfway (making
+// a temporary file and recording it, putting a file in place, rewriting a file in place)
+// ends first, and a signal that came meanwhile ends the program once the object goes.
+// Nothing on Windows.
 class StopSignalsHeld {
   public:
     StopSignalsHeld();
     ~StopSignalsHeld();
     StopSignalsHeld(const StopSignalsHeld&) = delete;
     StopSignalsHeld& operator=(const StopSignalsHeld&) = delete;
-
-  private:
-#ifndef _WIN32
-    sigset_t m_previous; // the thread's signal mask before
-#endif
 };
 
-// Removes the temporary file of every save of this process that is under way. Safe in a
-// signal handler (POSIX): it only removes names kept in fixed storage, relative to folders
-// kept open. For the handler of a program that a stop signal ends; a file in its in-place
-// step is not among them (StopSignalsHeld keeps the signal back until it is done). Does
-// nothing on Windows.
-void remove_temporaries_of_saves_under_way() noexcept;
+// For the handler of a stop signal in a program that such a signal is to end (the tool):
+// removes the temporary file of every save of this process under way, then ends the
+// program by `signal` as the signal's default action does, so that its exit status says
+// so. While a save holds the signals back (StopSignalsHeld) it only notes the signal, and
+// that save ends the program as soon as its step is done. Safe in a signal handler: it
+// only removes names kept in fixed storage, relative to folders kept open. Nothing on
+// Windows.
+void end_by_stop_signal(int signal) noexcept;
 
 // Creates a new file in `folder` under the first name `next_name` gives that no entry holds
 // yet, trying up to 100 names (SaveError::no_temporary_name when each is taken). Any entry in

@@ -3,6 +3,7 @@
 
 #include <atomic>
 #include <cerrno>
+#include <csignal>
 #include <cstdlib>
 #include <cstring>
 #include <dirent.h>
@@ -652,28 +653,44 @@ std::error_code RewrittenFile::close() {
 
 // --- Stop signals ---------------------------------------------------------------------------
 
+namespace {
+// How many steps hold the stop signals back now, and the signal that came meanwhile. Counted
+// rather than blocked in the signal mask: a program of several threads has the signal
+// handled by whichever thread does not block it.
+std::atomic<int> g_steps_holding{0};
+std::atomic<int> g_noted_signal{0};
+static_assert(std::atomic<int>::is_always_lock_free, "a signal handler uses them");
+} // namespace
+
 StopSignalsHeld::StopSignalsHeld() {
-    sigset_t stop;
-    sigemptyset(&stop);
-    sigaddset(&stop, SIGTERM);
-    sigaddset(&stop, SIGINT);
-    sigaddset(&stop, SIGHUP);
-    pthread_sigmask(SIG_BLOCK, &stop, &m_previous);
+    g_steps_holding.fetch_add(1);
 }
 
 StopSignalsHeld::~StopSignalsHeld() {
-    pthread_sigmask(SIG_SETMASK, &m_previous, nullptr);
+    if (g_steps_holding.fetch_sub(1) == 1) {
+        if (const int signal = g_noted_signal.exchange(0)) {
+            end_by_stop_signal(signal);
+        }
+    }
 }
 
-void remove_temporaries_of_saves_under_way() noexcept {
-    const int saved_errno = errno;
+void end_by_stop_signal(int signal) noexcept {
+    if (g_steps_holding.load() > 0) {
+        g_noted_signal.store(signal);
+        return;
+    }
     for (PendingTemporary& pending : g_pending) {
         const int folder = pending.folder.load();
         if (folder >= 0) {
             (void)::unlinkat(folder, pending.name, 0);
         }
     }
-    errno = saved_errno;
+    struct sigaction by_default {};
+    by_default.sa_handler = SIG_DFL;
+    sigemptyset(&by_default.sa_mask);
+    sigaction(signal, &by_default, nullptr);
+    // In the handler the signal waits until the handler returns; elsewhere it comes at once.
+    raise(signal);
 }
 
 } // namespace nestwright::native

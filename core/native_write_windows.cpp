@@ -487,6 +487,8 @@ std::error_code RewrittenFile::close() {
 StopSignalsHeld::StopSignalsHeld() = default;
 StopSignalsHeld::~StopSignalsHeld() = default;
 
-void remove_temporaries_of_saves_under_way() noexcept {}
+void end_by_stop_signal(int signal) noexcept {
+    (void)signal;
+}
 
 } // namespace nestwright::native
