@@ -229,7 +229,8 @@ std::string path_text(const std::filesystem::path& path) {
 // The folder a file named `file` lies in, as the messages name it: its whole path.
 std::string folder_text(const std::filesystem::path& file) {
     std::error_code ignored;
-    std::filesystem::path folder = std::filesystem::absolute(file, ignored).parent_path();
+    const std::filesystem::path folder =
+        std::filesystem::absolute(file, ignored).lexically_normal().parent_path();
     return path_text(folder.empty() ? file.parent_path() : folder);
 }
 
@@ -342,7 +343,7 @@ std::error_code copy_bytes(native::NewFile& from, native::RewrittenFile& into) {
     return {};
 }
 
-// Writes the bytes of the temporary file, which are on the disk, into the file `name` of
+// Writes the bytes of the temporary file, once they are on the disk, into the file `name` of
 // several names (hard links) in place, so that every name keeps the file and sees the new
 // bytes. The whole new file stays beside it until the file itself is flushed: at any moment
 // the old file or the whole new one is on the disk, under the file's name or beside it. The
@@ -353,10 +354,11 @@ WriteResult rewrite_in_place(Temporary& temporary, const native::Folder& folder,
                              const std::filesystem::path& name, const native::Entry& replaced) {
     const native::StopSignalsHeld held;
     native::NewFile& beside = temporary.file();
-    if (const std::error_code error = beside.rename_to_kept(kept_name(beside.name()))) {
+    std::error_code error;
+    if ((error = beside.flush_to_disk()) ||
+        (error = beside.rename_to_kept(kept_name(beside.name())))) {
         return failure(error);
     }
-    std::error_code error;
     native::RewrittenFile file = native::RewrittenFile::open(folder, name, replaced, error);
     if (error || (error = file.reserve(beside.size()))) {
         return failure(error);
@@ -424,7 +426,7 @@ WriteResult write_replacing(const std::string& path, WriteBytes&& write_bytes) {
         return creation_failure(error, target, replaced);
     }
     native::NewFile& file = temporary.file();
-    if ((error = write_bytes(file)) || (error = file.flush_to_disk())) {
+    if ((error = write_bytes(file))) {
         return failure(error);
     }
     if (replaced.kind == native::EntryKind::regular && replaced.links > 1) {
