@@ -50,16 +50,26 @@ class StoppedEditor : public ::testing::TestWithParam<int> {
     ScratchFolder m_start;
 };
 
-TEST_P(StoppedEditor, ClosesAsItsCloseBoxWouldAndDeletesTheTestFile) {
-    const int signal = GetParam();
-    QProcess editor;
+// Starts the editor offscreen in `folder`; with `painting`, it says in its output whenever
+// it has painted a window.
+void start_editor(QProcess& editor, const fs::path& folder, bool painting = false) {
     editor.setProcessChannelMode(QProcess::MergedChannels);
-    editor.setWorkingDirectory(QString::fromStdString(start().string()));
+    editor.setWorkingDirectory(QString::fromStdString(folder.string()));
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    if (painting) {
+        environment.insert(QStringLiteral("QT_LOGGING_RULES"),
+                           QStringLiteral("qt.widgets.painting=true"));
+    }
     editor.setProcessEnvironment(environment);
     editor.start(QStringLiteral(NESTWRIGHT_EDITOR), {});
     ASSERT_TRUE(editor.waitForStarted()) << editor.errorString().toStdString();
+}
+
+TEST_P(StoppedEditor, ClosesAsItsCloseBoxWouldAndDeletesTheTestFile) {
+    const int signal = GetParam();
+    QProcess editor;
+    start_editor(editor, start());
     wait_until_started(editor);
     write_file_bytes(test_file(), "written by Test Level");
 
@@ -70,6 +80,29 @@ TEST_P(StoppedEditor, ClosesAsItsCloseBoxWouldAndDeletesTheTestFile) {
     EXPECT_EQ(editor.exitCode(), 0) << editor.readAll().toStdString();
     EXPECT_FALSE(fs::exists(test_file())) << "the closing step did not run";
     EXPECT_TRUE(fs::exists(game() / "henhouse.txt"));
+}
+
+TEST_P(StoppedEditor, AnswersAnOpenMessageBoxAndEnds) {
+    // A game folder that does not exist: the start says so in a message box, which waits
+    // for its OK when the signal comes. Answered as Escape answers it, the box goes, the
+    // first-run dialog that follows it closes, and the editor ends.
+    const int signal = GetParam();
+    const std::string folder_file = game().string() + "-missing\r\n";
+    write_file_bytes(start() / "hatchrun.txt", folder_file);
+    QProcess editor;
+    start_editor(editor, start(), true);
+    QByteArray output;
+    while (!output.contains("Flushing top level")) { // the box is on the screen
+        ASSERT_TRUE(editor.waitForReadyRead(60'000)) << "no window came: " << output.toStdString();
+        output += editor.readAll();
+    }
+
+    ASSERT_EQ(::kill(static_cast<pid_t>(editor.processId()), signal), 0);
+
+    ASSERT_TRUE(editor.waitForFinished(60'000));
+    EXPECT_EQ(editor.exitStatus(), QProcess::NormalExit) << "ended by the signal itself";
+    EXPECT_EQ(editor.exitCode(), 0);
+    EXPECT_EQ(read_file_bytes(start() / "hatchrun.txt"), folder_file) << "the dialog wrote it";
 }
 
 INSTANTIATE_TEST_SUITE_P(Signals, StoppedEditor, ::testing::Values(SIGTERM, SIGINT, SIGHUP),
