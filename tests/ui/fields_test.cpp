@@ -298,6 +298,10 @@ TEST_F(FieldsTest, StartValueOutOfRangeFromALevelFileIsShownEmptyAndStoredAsZero
 // same keys typed one by one store.
 enum class Pace { one_by_one, burst };
 
+void PrintTo(Pace pace, std::ostream* out) {
+    *out << (pace == Pace::burst ? "burst" : "one by one");
+}
+
 struct BurstCase {
     const char* name;
     const char* field;
