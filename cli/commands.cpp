@@ -3,6 +3,7 @@
 #include "cli/arguments.h"
 #include "cli/console_prompts.h"
 #include "cli/diff.h"
+#include "cli/file_text.h"
 #include "cli/lint_report.h"
 #include "core/level_file.h"
 #include "core/level_file_reader.h"
@@ -17,6 +18,8 @@
 #include <exception>
 #include <filesystem>
 #include <iomanip>
+#include <optional>
+#include <sstream>
 #include <string_view>
 
 namespace nestwright::cli {
@@ -205,6 +208,40 @@ int run_info(const std::string& file, std::ostream& out, std::ostream& err) {
     return kExitOk;
 }
 
+// What git compares line by line for a file marked for the driver: a level file's info
+// table, and any other file's bytes as they are, so that a text file among the level files
+// is shown as text and git never stops at it. The reader's lines about a file that is not a
+// level file are not shown: it is not one, and that is all they would say.
+int run_textconv(const std::string& file, std::ostream& out, std::ostream& err) {
+    std::ostringstream reader_lines;
+    ConsolePrompts prompts(reader_lines, true);
+    const ReadOutcome outcome = read_level_file(file, prompts);
+    if (outcome.loaded) {
+        err << reader_lines.str();
+        print_info(outcome.set, out);
+        return kExitOk;
+    }
+    std::string error;
+    if (!copy_file_bytes(file, out, error)) {
+        err << "error: cannot read " << file << ": " << error << '\n';
+        return kExitRejected;
+    }
+    return kExitOk;
+}
+
+// git's textconv: the words after the command are git's file name, whatever it begins with
+// (a file of the work tree is named as it is, "-x.txt" included), after an optional "--".
+int textconv_command(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
+    std::vector<std::string> files(args.begin() + 1, args.end());
+    if (!files.empty() && files.front() == "--") {
+        files.erase(files.begin());
+    }
+    if (files.size() != 1) {
+        return usage_error(err, "textconv needs exactly one FILE");
+    }
+    return run_textconv(files.front(), out, err);
+}
+
 // OUT of "render FILE LEVEL OUT" or "render FILE --sheet OUT"; empty for words that are
 // neither, which the drawing program refuses as render_levels does.
 std::string render_output(const std::vector<std::string>& args) {
@@ -267,9 +304,17 @@ int dispatch(const std::vector<std::string>& args, std::ostream& out, std::ostre
         return usage_error(err, "no command given");
     }
     const std::string& command = args.front();
-    const Arguments arguments = split_arguments(args);
-    if (is_help(command) || std::any_of(arguments.options.begin(), arguments.options.end(),
-                                        [](const std::string& o) { return is_help(o); })) {
+    if (command == "textconv") {
+        return textconv_command(args, out, err);
+    }
+    // Git appends its operands to the diff command as they are: a path that begins with '-'
+    // is an operand there, not an option (nor a call for help).
+    const std::optional<Arguments> git_call =
+        command == "diff" ? git_diff_arguments(args) : std::nullopt;
+    const Arguments arguments = git_call ? *git_call : split_arguments(args);
+    if (!git_call &&
+        (is_help(command) || std::any_of(arguments.options.begin(), arguments.options.end(),
+                                         [](const std::string& o) { return is_help(o); }))) {
         out << help_text();
         return kExitOk;
     }
@@ -309,7 +354,7 @@ int dispatch(const std::vector<std::string>& args, std::ostream& out, std::ostre
         if (!check_options(arguments, {"--levels"}, err, command)) {
             return kExitUsage;
         }
-        if (!diff_operand_count_fits(operands)) {
+        if (!git_call && operands != 2) {
             return usage_error(err, "diff needs exactly two FILEs");
         }
         return run_diff(arguments.operands, !arguments.options.empty(), out, err);
@@ -320,7 +365,7 @@ int dispatch(const std::vector<std::string>& args, std::ostream& out, std::ostre
 } // namespace
 
 std::string help_text() {
-    return R"(Usage: nestwright-cli COMMAND [ARGUMENTS]
+    return R"help(Usage: nestwright-cli COMMAND [ARGUMENTS]
 
 Reads and writes Hatchrun level files the way the Nestwright level editor does.
 
@@ -397,11 +442,30 @@ Commands:
       in" the longer one. A rejected file is reported as check reports it: "A: rejected,
       REASON". With --levels only the numbers of the levels that differ are printed, one
       per line.
+      Lines are printed as they are found, so that two files of 32767 levels take no more
+      memory than their two sets.
       Exit status: 0 equal, 1 different, 2 a file rejected (or a usage error).
-      Given the seven arguments git gives an external diff program (PATH OLD-FILE OLD-HEX
-      OLD-MODE NEW-FILE NEW-HEX NEW-MODE), it compares OLD-FILE with NEW-FILE under the
-      names a/PATH and b/PATH, takes /dev/null for a file with no levels, and exits 0
-      unless the arguments are wrong, since git stops at any other status.
+  diff [--levels] [--] PATH OLD-FILE OLD-HEX OLD-MODE NEW-FILE NEW-HEX NEW-MODE
+  diff [--levels] [--] PATH OLD-FILE OLD-HEX OLD-MODE NEW-FILE NEW-HEX NEW-MODE NEW-PATH INFO
+      The seven arguments git gives an external diff program for a file added, deleted or
+      changed, and the nine it gives for a file renamed or copied, told apart from A B by
+      the hashes (hex digits, or ".") and the modes (octal digits, or "."). Every one of
+      them is taken as it is, a PATH that begins with '-' included. diff compares OLD-FILE
+      with NEW-FILE under the names a/PATH and b/PATH (b/NEW-PATH for a rename or copy),
+      after INFO, git's own lines about the rename ("similarity index 90%", "rename from
+      PATH", ...), and takes /dev/null for a file with no levels. When either file is not
+      a level file, the two are compared as plain text instead, line by line, in the
+      unified form of diff -u ("--- a/PATH", "+++ b/PATH", "@@ -L,N +L,N @@" and the lines
+      led by ' ', '-' or '+'); files with a NUL byte are "Binary files a/PATH and b/PATH
+      differ", and files larger than 4 MiB are compared byte by byte: "Files a/PATH and
+      b/PATH differ (larger than 4 MiB, not compared line by line)". It exits 0 whether
+      the files differ or not, since git stops at any other status; 2 when a file cannot
+      be read at all, or the arguments are wrong.
+  textconv FILE
+      For git's textconv: prints info's table when FILE is a level file and FILE's bytes
+      as they are when it is not, so that git shows a text file among the level files as
+      text. FILE is taken as it is, even when it begins with '-'. Exit status 0, or 1 when
+      FILE cannot be read at all.
   --help
       Shows this text.
 
@@ -424,7 +488,7 @@ Exit status:
   1  a file was rejected, LEVEL is not a level of FILE, or OUT could not be written
   2  usage error
 diff has an exit status of its own, given above.
-)";
+)help";
 }
 
 int run_cli(const std::vector<std::string>& args, std::ostream& out, std::ostream& err,

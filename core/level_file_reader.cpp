@@ -79,10 +79,11 @@ class LineReader {
         }
         std::size_t end = line_end({m_data, m_size}, m_pos);
         // A line ends inside the buffer, and a CR that ends it is followed by the byte that
-        // says whether an LF belongs to it; otherwise more of the file is needed first.
+        // says whether an LF belongs to it; otherwise more of the file is needed first. Only
+        // the line's own bytes count towards its limit: not the CR that waits for its LF.
         while (!m_at_end &&
                (end == std::string_view::npos || (end + 1 == m_size && !m_lf_ends_lines))) {
-            if (m_size - m_pos > kLongestLine) {
+            if ((end == std::string_view::npos ? m_size : end) - m_pos > kLongestLine) {
                 throw Rejection{next_line_number(), line_too_long_text()};
             }
             const std::size_t scanned = m_size - m_pos;
@@ -246,8 +247,9 @@ class SetCollector final : public LevelSink {
 
 class Parser {
   public:
-    Parser(LineReader& lines, ReaderPrompts& prompts, LevelSink& sink)
-        : m_lines(lines), m_prompts(prompts), m_sink(sink) {}
+    Parser(LineReader& lines, ReaderPrompts& prompts, LevelSink& sink, ReadPath path)
+        : m_lines(lines), m_prompts(prompts), m_sink(sink),
+          m_takes_written(path == ReadPath::usual) {}
 
     // The version, once the file is read whole; the levels have gone to the sink.
     float parse() {
@@ -389,14 +391,17 @@ class Parser {
         const std::string_view next_header(header_text,
                                            static_cast<std::size_t>(header_end + 1 - header_text));
         const bool last = k == m_count;
-        if (take_written_block(level, next_header, last)) {
+        if (m_takes_written && take_written_block(level, next_header, last)) {
             return true;
         }
         level = Level{};
         int row = 1;
         for (;;) {
-            row += take_digit_rows(level, row);
-            const WrittenLine written = take_written_line(level, next_header, last);
+            WrittenLine written = WrittenLine::none;
+            if (m_takes_written) {
+                row += take_digit_rows(level, row);
+                written = take_written_line(level, next_header, last);
+            }
             if (written == WrittenLine::block_end) {
                 return true;
             }
@@ -497,10 +502,11 @@ class Parser {
 
     // Takes the next line when it is one of the other lines of a block as the writer makes
     // them: empty, the next level's header (or "[End]" after the last level), or a key in
-    // the writer's spelling with a plain value that fits its field, then CR LF. Such a line
-    // reads the same through the general path below; taking it here skips the search for
-    // its end, its trimming and the matching of keys without regard to case. Anything else
-    // (blanks, comments, other spellings, signs, values out of range) is left to that path.
+    // the writer's spelling with a plain value that fits its field and no blank at either
+    // end, then CR LF. Such a line reads the same through the general path below; taking it
+    // here skips the search for its end, its trimming and the matching of keys without
+    // regard to case. Anything else (blanks, comments, other spellings, signs, values out of
+    // range) is left to that path.
     WrittenLine take_written_line(Level& level, std::string_view next_header, bool last) {
         const std::string_view ahead = m_lines.ahead();
         constexpr std::size_t kLongestWritten = 24; // "Elevator=255", "Swan8=20,27"
@@ -520,7 +526,10 @@ class Parser {
         WrittenLine taken = WrittenLine::taken;
         if (line == next_header || (last && line == "[End]")) {
             taken = WrittenLine::block_end;
-        } else if (!line.empty() && !take_written_key(level, line)) {
+        } else if (!line.empty() && (line.back() == ' ' || !take_written_key(level, line))) {
+            // A blank at the end is trimmed off first, and the writer writes none: the
+            // values are read from the trimmed line (a chicken's row from its last two
+            // characters), so such a line is left to the general path.
             return WrittenLine::none;
         }
         m_lines.skip(end + 2, 1);
@@ -642,7 +651,8 @@ class Parser {
     LineReader& m_lines;
     ReaderPrompts& m_prompts;
     LevelSink& m_sink;
-    int m_invalid_lines = 0; // header lines not understood, shown or summed up
+    const bool m_takes_written; // blocks and lines as the writer makes them taken in one go
+    int m_invalid_lines = 0;    // header lines not understood, shown or summed up
     float m_version_x100 = 100.0f;
     std::int16_t m_count = 0;
     Level m_level; // the level being read
@@ -690,7 +700,8 @@ bool may_be_levels_line(std::string_view start) {
     return start.find_first_not_of(' ', i) == std::string_view::npos;
 }
 
-ReadOutcome read_lines(LineReader& lines, ReaderPrompts& prompts, LevelSink& sink) {
+ReadOutcome read_lines(LineReader& lines, ReaderPrompts& prompts, LevelSink& sink,
+                       ReadPath path = ReadPath::usual) {
     try {
         const bool has_cr = lines.head(30).find('\r') != std::string_view::npos;
         if (!has_cr && !prompts.ask_yes_no(kCarriageReturnQuestion, kCarriageReturnTitle)) {
@@ -700,7 +711,7 @@ ReadOutcome read_lines(LineReader& lines, ReaderPrompts& prompts, LevelSink& sin
         if (!may_be_levels_line(lines.first_line_so_far())) {
             return rejected(prompts, 1, "the first line is not [levels]");
         }
-        Parser parser(lines, prompts, sink);
+        Parser parser(lines, prompts, sink, path);
         ReadOutcome outcome;
         outcome.set.version_x100 = parser.parse();
         outcome.loaded = true;
@@ -733,6 +744,13 @@ ReadOutcome read_level_bytes(std::string_view bytes, ReaderPrompts& prompts) {
 ReadOutcome read_level_bytes(std::string_view bytes, ReaderPrompts& prompts, LevelSink& sink) {
     LineReader lines(bytes);
     return read_lines(lines, prompts, sink);
+}
+
+ReadOutcome read_level_bytes(std::string_view bytes, ReaderPrompts& prompts, ReadPath path) {
+    return read_into_set([&](LevelSink& sink) {
+        LineReader lines(bytes);
+        return read_lines(lines, prompts, sink, path);
+    });
 }
 
 ReadOutcome read_level_file(const std::string& name, ReaderPrompts& prompts) {

@@ -68,4 +68,10 @@ ReadOutcome read_level_bytes(std::string_view bytes, ReaderPrompts& prompts);
 ReadOutcome read_level_file(const std::string& name, ReaderPrompts& prompts, LevelSink& sink);
 ReadOutcome read_level_bytes(std::string_view bytes, ReaderPrompts& prompts, LevelSink& sink);
 
+// The reader takes the blocks and lines that the writer makes in one go, faster than line by
+// line, and must read every file as it would line by line: `line_by_line` reads every line
+// the general way, so that the two can be compared.
+enum class ReadPath { usual, line_by_line };
+ReadOutcome read_level_bytes(std::string_view bytes, ReaderPrompts& prompts, ReadPath path);
+
 } // namespace nestwright

@@ -1,41 +1,14 @@
 #include "game/game_folder_file.h"
 
+#include "core/level_file.h"
 #include "core/native_read.h"
 
-#include <QDir>
 #include <QFile>
-#include <QFileInfo>
-#include <QSaveFile>
 
-#include <algorithm>
 #include <filesystem>
-#include <string_view>
+#include <string>
 
 namespace nestwright {
-
-namespace {
-qsizetype first_of(const QByteArray& bytes, qsizetype from, std::string_view stops) {
-    while (from < bytes.size() && stops.find(bytes[from]) == std::string_view::npos) {
-        ++from;
-    }
-    return from;
-}
-} // namespace
-
-QByteArray first_delimited_field(const QByteArray& bytes) {
-    qsizetype start = 0;
-    while (start < bytes.size() && bytes[start] == ' ') {
-        ++start;
-    }
-    // A quoted field may hold commas; neither kind runs past the end of the line.
-    const bool quoted = start < bytes.size() && bytes[start] == '"';
-    if (quoted) {
-        ++start;
-    }
-    const qsizetype end =
-        first_of(bytes, start, quoted ? std::string_view("\"\r\n") : std::string_view(",\r\n"));
-    return bytes.mid(start, end - start);
-}
 
 namespace {
 
@@ -47,32 +20,72 @@ std::filesystem::path native_path(const QString& path) {
 #endif
 }
 
-// The bytes up to the first line end, read a piece at a time and never more than
-// kLongestFolderLine of them; `complete` tells whether the line ended within them.
-struct FirstLine {
-    QByteArray bytes;
-    bool complete = false;
+// A path as core takes a file name: UTF-8 on Windows, the name's own bytes elsewhere.
+std::string core_path(const QString& path) {
+#ifdef _WIN32
+    return path.toStdString();
+#else
+    return QFile::encodeName(path).toStdString();
+#endif
+}
+
+// The first delimited field, taken a byte at a time as the file is read: the blanks before
+// it are skipped, then its opening quote if it has one, and its bytes are kept up to its
+// end. Nothing after that end is looked at, and at most kLongestFolderText bytes of the
+// field (and as many blanks before it) are: one more tells that the field is too long.
+class FirstField {
+  public:
+    enum class State { reading, complete, too_long, unreadable };
+
+    State take(char byte) {
+        if (m_part == Part::blanks) {
+            if (byte == ' ') {
+                return ++m_blanks > kLongestFolderText ? State::too_long : State::reading;
+            }
+            m_part = byte == '"' ? Part::quoted : Part::plain;
+            if (m_part == Part::quoted) {
+                return State::reading;
+            }
+        }
+        // A quoted field may hold commas; neither kind runs past the end of the line.
+        if (byte == '\r' || byte == '\n' || byte == (m_part == Part::quoted ? '"' : ',')) {
+            return State::complete;
+        }
+        if (m_bytes.size() == kLongestFolderText) {
+            return State::too_long;
+        }
+        m_bytes.append(byte);
+        return State::reading;
+    }
+
+    const QByteArray& bytes() const { return m_bytes; }
+
+  private:
+    enum class Part { blanks, plain, quoted };
+    Part m_part = Part::blanks;
+    qsizetype m_blanks = 0;
+    QByteArray m_bytes;
 };
 
-bool read_first_line(NativeReadFile& file, FirstLine& line) {
+// Reads the file a piece at a time into `field` until its end is known: complete, too_long,
+// or unreadable when a read fails.
+FirstField::State read_first_field(NativeReadFile& file, FirstField& field) {
     char piece[512];
-    // One byte beyond the longest line tells a line of just that length from a longer one.
-    while (line.bytes.size() <= kLongestFolderLine) {
-        const auto room = static_cast<std::size_t>(kLongestFolderLine + 1 - line.bytes.size());
-        const std::ptrdiff_t got = file.read(piece, std::min(sizeof piece, room));
+    for (;;) {
+        const std::ptrdiff_t got = file.read(piece, sizeof piece);
         if (got < 0) {
-            return false;
+            return FirstField::State::unreadable;
         }
-        const char* end =
-            std::find_if(piece, piece + got, [](char c) { return c == '\r' || c == '\n'; });
-        line.bytes.append(piece, end - piece);
-        if (got == 0 || end != piece + got) {
-            line.complete = true;
-            return true;
+        if (got == 0) {
+            return FirstField::State::complete;
+        }
+        for (std::ptrdiff_t i = 0; i < got; ++i) {
+            if (const FirstField::State state = field.take(piece[i]);
+                state != FirstField::State::reading) {
+                return state;
+            }
         }
     }
-    line.bytes.truncate(kLongestFolderLine);
-    return true;
 }
 
 } // namespace
@@ -84,15 +97,16 @@ GameFolderRead read_game_folder_file(const QString& path) {
     if (!file.open(native_path(path))) {
         return {false, {}, QString::fromStdString(file.error())};
     }
-    FirstLine line;
-    if (!read_first_line(file, line)) {
+    FirstField field;
+    const FirstField::State state = read_first_field(file, field);
+    if (state == FirstField::State::unreadable) {
         return {false, {}, QString::fromStdString(file.error())};
     }
-    if (!line.complete) {
-        return {false, first_delimited_field(line.bytes),
-                QStringLiteral("its first line is longer than %1 bytes").arg(kLongestFolderLine)};
+    if (state == FirstField::State::too_long) {
+        return {false, field.bytes(),
+                QStringLiteral("its first line is longer than %1 bytes").arg(kLongestFolderText)};
     }
-    return {true, first_delimited_field(line.bytes), {}};
+    return {true, field.bytes(), {}};
 }
 
 QString folder_text_excerpt(const QString& folder_text) {
@@ -104,21 +118,12 @@ QString folder_text_excerpt(const QString& folder_text) {
 }
 
 QString write_game_folder_file(const QString& path, const QString& folder_text) {
-    // The new file replaces what the name leads to, through a link too: never a device or a
-    // named pipe (as root, a link to /dev/zero would replace the device itself).
-    const QFileInfo target(path);
-    if (target.exists() && !target.isFile() && !target.isDir()) {
-        return QStringLiteral("It is not a regular file.");
-    }
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly)) {
-        return file.errorString();
-    }
-    file.write(folder_text.toLocal8Bit() + "\r\n");
-    if (!file.commit()) {
-        return file.errorString();
-    }
-    return {};
+    // The save of level files: a link is followed and kept, the file's permissions, owner
+    // and group are kept, and what it must not replace (a device, a named pipe, a folder, a
+    // file marked read-only) is refused and left alone.
+    const WriteResult written =
+        write_file_replacing(core_path(path), (folder_text.toLocal8Bit() + "\r\n").toStdString());
+    return written ? QString() : QString::fromStdString(written.error);
 }
 
 QString folder_text(const QByteArray& folder_bytes) {

@@ -10,15 +10,14 @@ namespace nestwright {
 
 inline const QString kGameFolderFileName = QStringLiteral("hatchrun.txt");
 
-// The first delimited field of the file's bytes: leading blanks skipped; a field that begins
-// with a double quote runs to the next one (the quotes are not part of it, commas may be);
-// any other field ends at the first comma or at the end of the line. Its bytes as they are,
-// in the system's 8-bit character set.
-QByteArray first_delimited_field(const QByteArray& bytes);
-
-// A folder text is one line: only the first line of hatchrun.txt is read, and a first line
-// longer than this makes the file unusable.
-inline constexpr qsizetype kLongestFolderLine = 4096;
+// The folder text is the first delimited field of the file: leading blanks skipped; a field
+// that begins with a double quote runs to the next one (the quotes are not part of it,
+// commas may be); any other field ends at the first comma or at the end of the line. Its
+// bytes as they are, in the system's 8-bit character set. Only the field is read, never what
+// follows it on its line or after it. A field longer than this, or more blanks than this
+// before it, makes the file unusable: Linux takes no longer path, and a Windows path is
+// shorter unless it is written in its long form.
+inline constexpr qsizetype kLongestFolderText = 4096;
 
 struct GameFolderRead {
     bool ok = false;
@@ -26,6 +25,7 @@ struct GameFolderRead {
     QString error;     // why it could not be read
 };
 // Reads the folder text from the first line of the regular file `path` (or a link to one).
+// When the field is too long, `folder` holds its first kLongestFolderText bytes.
 GameFolderRead read_game_folder_file(const QString& path);
 
 // The folder text as a message shows it: its first kFolderExcerptLength characters, and
@@ -33,8 +33,10 @@ GameFolderRead read_game_folder_file(const QString& path);
 inline constexpr qsizetype kFolderExcerptLength = 260;
 QString folder_text_excerpt(const QString& folder_text);
 
-// Writes the folder text exactly as typed, in the system's 8-bit character set, then CR LF.
-// Returns the system's reason on failure, an empty text on success.
+// Writes the folder text exactly as typed, in the system's 8-bit character set, then CR LF,
+// through the save that writes level files, with its refusals: what is no regular file, a
+// file marked read-only, a loop of links. Returns the reason on failure, in that save's
+// words, and an empty text on success.
 QString write_game_folder_file(const QString& path, const QString& folder_text);
 
 // The folder text as the messages and the first-run dialog show it.

@@ -1,18 +1,78 @@
 #include "game/game_launcher.h"
 
+#include "core/native_read.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QStandardPaths>
+#include <filesystem>
+#include <system_error>
 
 namespace nestwright {
 
 namespace {
 
-bool is_windows_program(const QString& path) {
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) && file.read(2) == "MZ";
+std::filesystem::path native_path(const QString& path) {
+#ifdef Q_OS_WIN
+    return std::filesystem::path(path.toStdWString());
+#else
+    return std::filesystem::path(QFile::encodeName(path).toStdString());
+#endif
 }
+
+// Why what stands at the game's path (a link followed) can be no program, in the words core's
+// reader uses for what is no regular file; empty for a regular file, and where the system
+// cannot say what it is (the start then says why it fails). Asking never opens the file: a
+// named pipe opened to be read waits for a writer.
+QString not_a_program(const std::filesystem::path& path) {
+    std::error_code error;
+    switch (std::filesystem::status(path, error).type()) {
+    case std::filesystem::file_type::regular:
+    case std::filesystem::file_type::none:
+    case std::filesystem::file_type::not_found:
+        return {};
+    case std::filesystem::file_type::directory:
+        return QStringLiteral("It is a folder, not a program.");
+    case std::filesystem::file_type::fifo:
+        return QStringLiteral("It is a named pipe (FIFO), not a program.");
+    case std::filesystem::file_type::block:
+    case std::filesystem::file_type::character:
+        return QStringLiteral("It is a device, not a program.");
+    case std::filesystem::file_type::socket:
+        return QStringLiteral("It is a socket, not a program.");
+    default:
+        return QStringLiteral("It is not a regular file, so not a program.");
+    }
+}
+
+#ifndef Q_OS_WIN
+// What the game's first bytes tell: whether it is a Windows program, or why it is no program.
+struct ProgramHead {
+    bool windows = false;
+    QString refusal;
+};
+
+// Read as core's reader reads, without waiting and only from a regular file: the file may
+// have been replaced by a named pipe since it was looked at. A file that cannot be read
+// (one that may only be run) is no Windows program.
+ProgramHead program_head(const std::filesystem::path& path) {
+    NativeReadFile file;
+    if (!file.open(path)) {
+        return {false, not_a_program(path)};
+    }
+    char head[2];
+    std::size_t got = 0;
+    while (got < sizeof head) {
+        const std::ptrdiff_t now = file.read(head + got, sizeof head - got);
+        if (now <= 0) {
+            break;
+        }
+        got += static_cast<std::size_t>(now);
+    }
+    return {got == sizeof head && head[0] == 'M' && head[1] == 'Z', {}};
+}
+#endif
 
 } // namespace
 
@@ -24,15 +84,21 @@ GameLaunch start_game(Host& host, const QString& game_folder, GameFailureHandler
         launch.error = QStringLiteral("There is no %1 in the game folder.").arg(kGameProgramName);
         return launch;
     }
-    if (info.isDir()) {
-        launch.error = QStringLiteral("It is a folder, not a program.");
+    const std::filesystem::path game = native_path(launch.program);
+    if (const QString refusal = not_a_program(game); !refusal.isEmpty()) {
+        launch.error = refusal;
         return launch;
     }
     const QStringList game_arguments{QStringLiteral("temp.txt"), QStringLiteral("1")};
     QString program = launch.program;
     QStringList arguments = game_arguments;
 #ifndef Q_OS_WIN
-    if (is_windows_program(launch.program)) {
+    const ProgramHead head = program_head(game);
+    if (!head.refusal.isEmpty()) {
+        launch.error = head.refusal;
+        return launch;
+    }
+    if (head.windows) {
         const QString wine = QStandardPaths::findExecutable(QStringLiteral("wine"));
         if (wine.isEmpty()) {
             launch.error = QStringLiteral(

@@ -42,6 +42,8 @@ class EditStep {
 
     // Takes the state the step left.
     void finish(const LevelSet& set, WindowView after);
+    // Whether anything was recorded as about to change.
+    bool records_changes() const { return !m_changes.empty(); }
     bool changed() const;
     // The memory the step keeps.
     std::size_t bytes() const;

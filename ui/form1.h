@@ -14,9 +14,13 @@
 #include <QWidget>
 #include <array>
 #include <cstdint>
+#include <deque>
 #include <filesystem>
+#include <functional>
 #include <memory>
+#include <optional>
 #include <string>
+#include <vector>
 
 class QGroupBox;
 class QKeyEvent;
@@ -46,10 +50,13 @@ inline QString title_or_application(const QString& title) {
 // column for the event loop, so that the window answers while it runs, and so any handler
 // (a click, a key, a tick of Timer1, a drag, a box's answer) may run inside a refresh's
 // pause, and none may assume that no refresh is running. A handler run there may change
-// the set or the shown level: it records the change as a step (begin_step) and asks for a
-// refresh of its own, which draw_it runs once the running one is over, since that one reads
-// every cell from the set as it paints it. The model is never left half changed across a
-// pause, and nothing a refresh holds (a level, a cell) may be kept across one.
+// the set or the shown level, as a step of its own, and run its own refresh to its end
+// there; the interrupted refresh then goes on, reading every cell from the set as it paints
+// it. Refreshes nest only so deep (kRefreshNesting): one asked for deeper runs once the
+// deepest running one is over. The window's own keys and undo and redo are commands: one
+// that arrives while a change is being made waits until that change is over (run_command).
+// The model is never left half changed across a pause, and nothing a refresh holds (a
+// level, a cell) may be kept across one.
 class Form1 : public QWidget, private HistoryTarget {
     Q_OBJECT
   public:
@@ -112,9 +119,15 @@ class Form1 : public QWidget, private HistoryTarget {
     bool eventFilter(QObject* watched, QEvent* event) override;
 
   private:
-    // One full refresh; draw_it runs it, and again as long as refreshes were asked for in
-    // its pauses.
+    // How many refreshes may run one inside the other: enough for the keys typed during a
+    // refresh to be handled as they come, and few enough that a stream of input cannot
+    // overflow the stack.
+    static constexpr int kRefreshNesting = 16;
+    // One full refresh; draw_it runs it, and the deepest one again as long as refreshes were
+    // asked for in its pauses.
     void draw_once();
+    // Lets pending window events run in a refresh's pause; the step being made waits there.
+    void pause_for_events();
 
     struct Tool {
         TileCode code;
@@ -152,9 +165,12 @@ class Form1 : public QWidget, private HistoryTarget {
     void Picture1_MouseMove(Qt::MouseButtons buttons, int x, int y);
     void Picture1_MouseUp();
     void Picture1_Hover(int x, int y, QPoint global);
-    // The window's own keys (Page Up, Page Down, 1 to 6, Ctrl+S), taken wherever the focus
-    // is but in a text field or the file list, which use such keys themselves.
+    // The window's own keys (Page Up, Page Down, 1 to 6, Ctrl+S, G and the level order
+    // keys), taken wherever the focus is but in a text field or the file list, which use such
+    // keys themselves. Each is a command (run_command).
     bool window_key(const QKeyEvent& key);
+    // What Page Up, Page Down, 1 to 6, Ctrl+S and G do; none for another key.
+    std::function<void()> view_command(const QKeyEvent& key);
     // Ctrl+Z and Ctrl+Y in a text field whose own text history has nothing to take back.
     bool field_history_key(QLineEdit* field, const QKeyEvent& key);
     void tool_picture_click(const Tool& tool);
@@ -169,7 +185,8 @@ class Form1 : public QWidget, private HistoryTarget {
     bool fill_release();
     // Stores `code` in each cell and paints it, as a drag does, as one step.
     void fill_cells(const std::vector<CellPos>& cells, TileCode code);
-    bool tools_key(const QKeyEvent& key);
+    // What Ctrl+Delete, Alt+Up and Alt+Down do; none for another key.
+    std::function<void()> tools_command(const QKeyEvent& key);
 
     // Object fields (form1_fields.cpp).
     void chicken_field_change(const ChickenField& field);
@@ -206,8 +223,10 @@ class Form1 : public QWidget, private HistoryTarget {
 
     // The one path of every change to the set, which makes it a step of the history.
     // A handler opens a step, says what is about to change before changing it, and ends the
-    // step; steps opened while one is open join it, so a change made in a repaint's pause
-    // belongs to the step that was open. StepScope opens and ends one for a block.
+    // step; a step opened while one is open (the handler calling itself) joins it. A handler
+    // run in a refresh's pause makes a step of its own: the step paused there, and the
+    // stroke, are done with as they are once it says what it changes (finish_steps_before).
+    // StepScope opens and ends one for a block, and marks the change as running.
     void begin_step();
     void level_will_change(std::int16_t number);
     void version_will_change();
@@ -218,29 +237,43 @@ class Form1 : public QWidget, private HistoryTarget {
     void level_will_be_deleted(std::int16_t number);
     void level_will_move(std::int16_t from, std::int16_t to);
     void end_step();
+    // A handler that changes the set is running, from its start to its end, pauses included:
+    // commands wait for it.
+    struct ChangeRunning {
+        explicit ChangeRunning(Form1& form);
+        ~ChangeRunning();
+        ChangeRunning(const ChangeRunning&) = delete;
+        ChangeRunning& operator=(const ChangeRunning&) = delete;
+        Form1& m_form;
+    };
     struct StepScope {
-        explicit StepScope(Form1& form, bool record = true) : m_form(form), m_record(record) {
-            if (m_record) {
-                m_form.begin_step();
-            }
-        }
-        ~StepScope() {
-            if (m_record) {
-                m_form.end_step();
-            }
-        }
+        explicit StepScope(Form1& form, bool record = true);
+        ~StepScope();
         StepScope(const StepScope&) = delete;
         StepScope& operator=(const StepScope&) = delete;
         Form1& m_form;
-        bool m_record;
+        std::optional<ChangeRunning> m_running; // when the step is recorded
     };
 
     // The undo history (form1_history.cpp). A press on the canvas opens a stroke, a step
-    // that lasts until its button is let go or the level shown changes.
+    // that lasts until its button is let go, the level shown changes, or another change is
+    // made.
     void open_stroke();
     void close_stroke();
+    // The stroke's step records the shown level before a press or a drag changes a cell.
+    void stroke_will_change();
     void undo();
     void redo();
+    // Runs a command at once, or, while a change is running or earlier commands wait, after
+    // them: each key is one action, in the order the keys came.
+    void run_command(std::function<void()> command);
+    void run_waiting_commands();
+    // The step that records the running handler's change, once the steps paused under it
+    // and the stroke are done with; null outside a step.
+    EditStep* recording_step();
+    void finish_steps_before(const EditStep* recorder);
+    // Ends a step: into the history when it changed anything.
+    void push_step(std::unique_ptr<EditStep> step);
     WindowView current_view() const;
     void put_back(const EditStep& step, bool undone) override;
     void show_view(const WindowView& view);
@@ -261,9 +294,19 @@ class Form1 : public QWidget, private HistoryTarget {
     std::unique_ptr<EditHistory> m_history;
     int m_step_depth = 0;
     std::unique_ptr<EditStep> m_step; // while m_step_depth > 0
-    bool m_stroke_open = false;       // a press on the canvas, until its button is released
-    bool m_showing_level = false;     // fix_man is running: what it corrects is no step
-    QString m_version_text;           // the version field's text as last set by the program
+    // The steps of the handlers whose refreshes pause, outermost first; a step that was done
+    // with in the pause is followed by a new one for what its handler still changes.
+    struct PausedStep {
+        std::unique_ptr<EditStep> step;
+        int depth = 0;
+    };
+    std::vector<PausedStep> m_paused_steps;
+    std::unique_ptr<EditStep> m_stroke; // a press on the canvas, until its button is released
+    int m_changes_running = 0;          // ChangeRunning
+    std::deque<std::function<void()>> m_waiting_commands;
+    bool m_running_commands = false;
+    bool m_showing_level = false; // fix_man is running: what it corrects is no step
+    QString m_version_text;       // the version field's text as last set by the program
     LevelOverview* m_overview = nullptr;
     // A press that fills: what it does until its button is let go.
     enum class FillPress { none, rectangle, flood };
@@ -272,10 +315,8 @@ class Form1 : public QWidget, private HistoryTarget {
     CellPos m_rectangle_from;
     CellPos m_rectangle_to;
 
-    // A refresh asked for in the pauses of a running one is run once after it instead of
-    // inside it, so that a burst of queued input cannot nest refreshes without bound.
-    bool m_drawing = false;
-    bool m_draw_again = false;
+    int m_refresh_depth = 0;      // refreshes running, one inside the other
+    bool m_refresh_again = false; // asked for beyond kRefreshNesting: the deepest runs again
 
   public:
     // The controls, by the names the game's editor has always used for them.

@@ -74,15 +74,17 @@ void Form1::start_field_change(QLineEdit* field, int limit, bool is_x) {
     }
     // A value that showing a level corrects on its own is not a change of the user's.
     StepScope step(*this, !m_showing_level);
-    if (!m_showing_level) {
-        level_will_change(current_level);
-    }
     long long value = whole_part(leading_value(text_of(field)));
     if (value < 0 || value > limit) {
         value = 0;
     }
     // Setting the field's own text runs this handler once more, at once, for the new text.
     field->setText(value == 0 ? QString() : qtext(number_text(value)));
+    // Said after that run, whose refresh pauses: a handler run there may have made a step of
+    // its own, and what is stored here then belongs to the step after it.
+    if (!m_showing_level) {
+        level_will_change(current_level);
+    }
     const auto stored = static_cast<std::int16_t>(value);
     if (is_x) {
         set_start_x(m_set, current_level, stored);

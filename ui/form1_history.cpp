@@ -7,21 +7,75 @@
 
 namespace nestwright {
 
+Form1::ChangeRunning::ChangeRunning(Form1& form) : m_form(form) {
+    ++m_form.m_changes_running;
+}
+
+Form1::ChangeRunning::~ChangeRunning() {
+    if (--m_form.m_changes_running == 0) {
+        m_form.run_waiting_commands();
+    }
+}
+
+Form1::StepScope::StepScope(Form1& form, bool record) : m_form(form) {
+    if (record) {
+        m_running.emplace(form);
+        m_form.begin_step();
+    }
+}
+
+Form1::StepScope::~StepScope() {
+    if (m_running) {
+        m_form.end_step();
+    }
+}
+
 void Form1::begin_step() {
     if (m_step_depth++ == 0) {
         m_step = std::make_unique<EditStep>(current_view());
     }
 }
 
+void Form1::finish_steps_before(const EditStep* recorder) {
+    // Only the step that recorded last can hold changes not yet in the history: each one
+    // that records ends the others first, so the history keeps the changes in their order.
+    for (PausedStep& paused : m_paused_steps) {
+        if (paused.step && paused.step.get() != recorder && paused.step->records_changes()) {
+            push_step(std::move(paused.step));
+            // What its handler changes after the pause is a step of its own.
+            paused.step = std::make_unique<EditStep>(current_view());
+        }
+    }
+    if (m_step && m_step.get() != recorder && m_step->records_changes()) {
+        push_step(std::move(m_step));
+        m_step = std::make_unique<EditStep>(current_view());
+    }
+    // A drag after this goes on as a stroke of its own.
+    if (m_stroke && m_stroke.get() != recorder && m_stroke->records_changes()) {
+        close_stroke();
+    }
+}
+
+EditStep* Form1::recording_step() {
+    if (!m_step) {
+        return nullptr;
+    }
+    finish_steps_before(m_step.get());
+    return m_step.get();
+}
+
 void Form1::level_will_change(std::int16_t number) {
-    if (m_step && number >= 1 && number <= m_set.level_count()) {
-        m_step->level_will_change(m_set, number);
+    if (number < 1 || number > m_set.level_count()) {
+        return;
+    }
+    if (EditStep* step = recording_step()) {
+        step->level_will_change(m_set, number);
     }
 }
 
 void Form1::version_will_change() {
-    if (m_step) {
-        m_step->version_will_change(m_set);
+    if (EditStep* step = recording_step()) {
+        step->version_will_change(m_set);
     }
 }
 
@@ -32,26 +86,26 @@ void Form1::set_will_change() {
         m_history->clear();
         return;
     }
-    if (m_step) {
-        m_step->set_will_change(m_set);
+    if (EditStep* step = recording_step()) {
+        step->set_will_change(m_set);
     }
 }
 
 void Form1::level_will_be_inserted(std::int16_t after) {
-    if (m_step) {
-        m_step->level_will_be_inserted(m_set, after);
+    if (EditStep* step = recording_step()) {
+        step->level_will_be_inserted(m_set, after);
     }
 }
 
 void Form1::level_will_be_deleted(std::int16_t number) {
-    if (m_step) {
-        m_step->level_will_be_deleted(m_set, number);
+    if (EditStep* step = recording_step()) {
+        step->level_will_be_deleted(m_set, number);
     }
 }
 
 void Form1::level_will_move(std::int16_t from, std::int16_t to) {
-    if (m_step) {
-        m_step->level_will_move(m_set, from, to);
+    if (EditStep* step = recording_step()) {
+        step->level_will_move(m_set, from, to);
     }
 }
 
@@ -59,7 +113,10 @@ void Form1::end_step() {
     if (m_step_depth == 0 || --m_step_depth > 0) {
         return;
     }
-    std::unique_ptr<EditStep> step = std::move(m_step);
+    push_step(std::move(m_step));
+}
+
+void Form1::push_step(std::unique_ptr<EditStep> step) {
     step->finish(m_set, current_view());
     if (step->changed()) {
         m_history->push(std::move(step));
@@ -67,31 +124,56 @@ void Form1::end_step() {
 }
 
 void Form1::open_stroke() {
-    begin_step();
-    m_stroke_open = true;
+    m_stroke = std::make_unique<EditStep>(current_view());
 }
 
 void Form1::close_stroke() {
-    if (m_stroke_open) {
-        m_stroke_open = false;
-        end_step();
+    if (m_stroke) {
+        push_step(std::move(m_stroke));
     }
+}
+
+void Form1::stroke_will_change() {
+    if (m_stroke && current_level >= 1 && current_level <= m_set.level_count()) {
+        finish_steps_before(m_stroke.get());
+        m_stroke->level_will_change(m_set, current_level);
+    }
+}
+
+void Form1::run_command(std::function<void()> command) {
+    if (m_changes_running > 0 || m_running_commands) {
+        m_waiting_commands.push_back(std::move(command));
+        return;
+    }
+    command();
+}
+
+void Form1::run_waiting_commands() {
+    // A command run here that asks to run them (its own change ended) leaves them to this loop.
+    if (m_running_commands || m_changes_running > 0) {
+        return;
+    }
+    m_running_commands = true;
+    while (!m_waiting_commands.empty()) {
+        const std::function<void()> command = std::move(m_waiting_commands.front());
+        m_waiting_commands.pop_front();
+        command();
+    }
+    m_running_commands = false;
 }
 
 void Form1::undo() {
-    close_stroke();
-    // A handler that is still making its change (a repaint lets events run) ends its step
-    // itself; undoing under it would mix the two.
-    if (m_step_depth == 0) {
+    run_command([this] {
+        close_stroke();
         m_history->undo();
-    }
+    });
 }
 
 void Form1::redo() {
-    close_stroke();
-    if (m_step_depth == 0) {
+    run_command([this] {
+        close_stroke();
         m_history->redo();
-    }
+    });
 }
 
 WindowView Form1::current_view() const {

@@ -91,18 +91,18 @@ void Form1::fill_cells(const std::vector<CellPos>& cells, TileCode code) {
     }
 }
 
-bool Form1::tools_key(const QKeyEvent& key) {
+std::function<void()> Form1::tools_command(const QKeyEvent& key) {
     const Qt::KeyboardModifiers modifiers = key.modifiers() & ~Qt::KeypadModifier;
     if (key.key() == Qt::Key_Delete && modifiers == Qt::ControlModifier) {
-        delete_shown_level();
-    } else if (key.key() == Qt::Key_Up && modifiers == Qt::AltModifier) {
-        move_shown_level(-1);
-    } else if (key.key() == Qt::Key_Down && modifiers == Qt::AltModifier) {
-        move_shown_level(+1);
-    } else {
-        return false;
+        return [this] { delete_shown_level(); };
     }
-    return true;
+    if (key.key() == Qt::Key_Up && modifiers == Qt::AltModifier) {
+        return [this] { move_shown_level(-1); };
+    }
+    if (key.key() == Qt::Key_Down && modifiers == Qt::AltModifier) {
+        return [this] { move_shown_level(+1); };
+    }
+    return {};
 }
 
 void Form1::delete_shown_level() {

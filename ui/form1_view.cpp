@@ -18,16 +18,31 @@
 namespace nestwright {
 
 void Form1::draw_it() {
-    if (m_drawing) {
-        m_draw_again = true; // the running refresh repeats itself once it is done
+    if (m_refresh_depth == kRefreshNesting) {
+        m_refresh_again = true; // the deepest running refresh repeats itself once it is done
         return;
     }
-    m_drawing = true;
+    ++m_refresh_depth;
+    const bool deepest = m_refresh_depth == kRefreshNesting;
     do {
-        m_draw_again = false;
+        if (deepest) {
+            m_refresh_again = false;
+        }
         draw_once();
-    } while (m_draw_again);
-    m_drawing = false;
+    } while (deepest && m_refresh_again);
+    --m_refresh_depth;
+}
+
+void Form1::pause_for_events() {
+    // A handler run here makes its own step: the step being made waits, and is done with
+    // as it is if that handler changes something (finish_steps_before).
+    m_paused_steps.push_back({std::move(m_step), m_step_depth});
+    m_step_depth = 0;
+    QCoreApplication::processEvents();
+    PausedStep& paused = m_paused_steps.back();
+    m_step = std::move(paused.step);
+    m_step_depth = paused.depth;
+    m_paused_steps.pop_back();
 }
 
 void Form1::draw_once() {
@@ -63,9 +78,9 @@ void Form1::draw_once() {
                          column);
         }
         // Lets the window stay responsive during the refresh. A handler run here may change
-        // the level and ask for a refresh of its own: this one goes on, reading each cell
-        // from the model as it paints it, and is then run again from the start.
-        QCoreApplication::processEvents();
+        // the level and run a refresh of its own: this one then goes on, reading each cell
+        // from the model as it paints it.
+        pause_for_events();
     }
     // The finished grid is shown in one repaint: a repaint of each column in its pause cost
     // more than painting the whole level (docs/performance.md), and a refresh is over long
@@ -109,9 +124,10 @@ void Form1::Picture1_MouseDown(Qt::MouseButton button, int x, int y) {
     }
     const TileCode code = button == Qt::RightButton ? tile::empty : current_tool;
     // The press and the drag that follows it are one step, closed when the button is let go.
+    const ChangeRunning running(*this);
     close_stroke();
     open_stroke();
-    level_will_change(current_level);
+    stroke_will_change();
     set_cell(m_set, current_level, row_at(y), column_at(x), code);
     draw_it();
 }
@@ -132,26 +148,39 @@ void Form1::Picture1_Hover(int x, int y, QPoint global) {
 }
 
 bool Form1::window_key(const QKeyEvent& key) {
-    if (tools_key(key)) {
-        return true;
+    std::function<void()> command = tools_command(key);
+    if (!command) {
+        command = view_command(key);
     }
-    const Qt::KeyboardModifiers modifiers = key.modifiers() & ~Qt::KeypadModifier;
-    if (key.key() == Qt::Key_PageUp && modifiers == Qt::NoModifier) {
-        Command2_Click();
-    } else if (key.key() == Qt::Key_PageDown && modifiers == Qt::NoModifier) {
-        Command4_Click();
-    } else if (key.key() >= Qt::Key_1 && key.key() < Qt::Key_1 + int(m_tools.size()) &&
-               modifiers == Qt::NoModifier) {
-        // The tools are in palette order, which is the order of their keys.
-        tool_picture_click(m_tools[static_cast<std::size_t>(key.key() - Qt::Key_1)]);
-    } else if (key.key() == Qt::Key_S && modifiers == Qt::ControlModifier) {
-        Command3_Click();
-    } else if (key.key() == Qt::Key_G && modifiers == Qt::NoModifier) {
-        Picture1->set_grid_shown(!Picture1->grid_shown());
-    } else {
+    if (!command) {
         return false;
     }
+    // A key that comes while a change is running is taken now and done after it.
+    run_command(std::move(command));
     return true;
+}
+
+std::function<void()> Form1::view_command(const QKeyEvent& key) {
+    const Qt::KeyboardModifiers modifiers = key.modifiers() & ~Qt::KeypadModifier;
+    if (key.key() == Qt::Key_PageUp && modifiers == Qt::NoModifier) {
+        return [this] { Command2_Click(); };
+    }
+    if (key.key() == Qt::Key_PageDown && modifiers == Qt::NoModifier) {
+        return [this] { Command4_Click(); };
+    }
+    if (key.key() >= Qt::Key_1 && key.key() < Qt::Key_1 + int(m_tools.size()) &&
+        modifiers == Qt::NoModifier) {
+        // The tools are in palette order, which is the order of their keys.
+        const auto tool = static_cast<std::size_t>(key.key() - Qt::Key_1);
+        return [this, tool] { tool_picture_click(m_tools[tool]); };
+    }
+    if (key.key() == Qt::Key_S && modifiers == Qt::ControlModifier) {
+        return [this] { Command3_Click(); };
+    }
+    if (key.key() == Qt::Key_G && modifiers == Qt::NoModifier) {
+        return [this] { Picture1->set_grid_shown(!Picture1->grid_shown()); };
+    }
+    return {};
 }
 
 void Form1::Picture1_MouseMove(Qt::MouseButtons buttons, int x, int y) {
@@ -166,10 +195,10 @@ void Form1::Picture1_MouseMove(Qt::MouseButtons buttons, int x, int y) {
     const int row = row_at(y);
     // A drag whose stroke was ended under it (the level changed, or an undo) goes on as a
     // stroke of its own, so that nothing it paints is left out of the history.
-    if (!m_stroke_open) {
+    if (!m_stroke) {
         open_stroke();
     }
-    level_will_change(current_level);
+    stroke_will_change();
     set_cell(m_set, current_level, row, column, code);
     paint_cell(column, row);
 }

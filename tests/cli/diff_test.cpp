@@ -1,6 +1,7 @@
 // The diff command: two level files compared level by level, as the editor reads them.
 #include "cli/commands.h"
 #include "cli/diff.h"
+#include "cli/line_diff.h"
 #include "core/level_file.h"
 #include "core/level_set.h"
 #include "tests/cli/cli_run.h"
@@ -192,41 +193,214 @@ TEST_F(DiffTest, ARejectedFileIsReportedAsCheckReportsIt) {
         << missing.out;
 }
 
-// The seven arguments of git's external diff: PATH OLD-FILE OLD-HEX OLD-MODE NEW-FILE NEW-HEX
-// NEW-MODE. Git stops the whole diff at any status but 0.
-TEST_F(DiffTest, TheFormGitCallsNamesThePathAndExitsZero) {
-    LevelSet before = set_of(1);
-    LevelSet after = before;
-    after.level(1).grid[0][0] = tile::wall;
-    write_set("old", before);
-    write_set("new", after);
+// ---- as git's external diff program and textconv ----
 
-    const CliResult changed = run_tool(
-        {"diff", "levels/set.txt", "old", "1111111", "100644", "new", "2222222", "100644"});
-    EXPECT_EQ(changed.code, cli::kDiffEqual);
-    EXPECT_EQ(changed.out, "--- a/levels/set.txt\n+++ b/levels/set.txt\n"
-                           "level 1: column 1, row 1: empty -> wall\n");
+// What git's calls find in the folder: two versions of a level file, a text file that is not
+// a level file, and a binary one.
+class GitCallTest : public DiffTest {
+  protected:
+    GitCallTest() {
+        LevelSet before = set_of(1);
+        LevelSet after = before;
+        after.level(1).grid[0][0] = tile::wall;
+        write_set("old", before);
+        write_set("new", after);
+        write_set("-new", after);
+        write_file_bytes("notes", "Level files for trying the editor.\r\nNot one itself.\r\n");
+        write_file_bytes("notes2", "Level files for trying the editor.\r\nNot one either.\r\n");
+        write_file_bytes("short", "[levels]\r\nNumberPresent=1\r\n[1]\r\n");
+        write_file_bytes("empty", "");
+        write_file_bytes("picture", std::string("\x89PNG\r\n\x1a\n\0\0", 10));
+    }
+};
 
-    const CliResult added =
-        run_tool({"diff", "set.txt", "/dev/null", ".", ".", "new", "2222222", "100644"});
-    EXPECT_EQ(added.code, cli::kDiffEqual);
-    EXPECT_EQ(added.out,
-              "--- a/set.txt\n+++ b/set.txt\nlevels: 0 -> 1\nlevel 1: only in b/set.txt\n");
+// The operands as git gives them: PATH OLD-FILE OLD-HEX OLD-MODE NEW-FILE NEW-HEX NEW-MODE,
+// and NEW-PATH and git's lines about the rename for a rename or copy. Whatever differs, the
+// status is 0: git stops the whole diff at any other.
+struct GitCallCase {
+    const char* name;
+    std::vector<std::string> args; // after "diff"
+    std::string out;
+    int code = cli::kDiffEqual;
+};
+void PrintTo(const GitCallCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
-    write_file_bytes("bad", "");
-    const CliResult rejected =
-        run_tool({"diff", "set.txt", "old", "1111111", "100644", "bad", "3333333", "100644"});
-    EXPECT_EQ(rejected.code, cli::kDiffEqual);
-    EXPECT_EQ(rejected.out, "b/set.txt: rejected, the file is empty\n");
+class GitDiffCall : public GitCallTest, public ::testing::WithParamInterface<GitCallCase> {};
+
+TEST_P(GitDiffCall, ComparesWhatGitHandsAndExitsZero) {
+    const GitCallCase& c = GetParam();
+    std::vector<std::string> args = {"diff"};
+    args.insert(args.end(), c.args.begin(), c.args.end());
+
+    const CliResult result = run_tool(args);
+
+    EXPECT_EQ(result.out, c.out);
+    EXPECT_EQ(result.code, c.code) << result.err;
+    if (c.code == cli::kDiffEqual) {
+        EXPECT_EQ(result.err, "");
+    }
+}
+
+const std::string kOldHex = "a08af3791bb22ad6926c03df4e7917892ac15e27";
+const std::string kNewHex = "6f6d3e407d6245fe066adbebf71428eca28df2c5";
+const std::string kWorkTreeHex = "0000000000000000000000000000000000000000";
+const std::string kPaintedCell = "level 1: column 1, row 1: empty -> wall\n";
+const std::string kRenameInfo = "similarity index 90%\nrename from set.txt\nrename to moved.txt\n"
+                                "index a08af37..6f6d3e4 100644\n";
+
+INSTANTIATE_TEST_SUITE_P(
+    Forms, GitDiffCall,
+    ::testing::Values(
+        GitCallCase{"Changed",
+                    {"levels/set.txt", "old", kOldHex, "100644", "new", kNewHex, "100644"},
+                    "--- a/levels/set.txt\n+++ b/levels/set.txt\n" + kPaintedCell},
+        GitCallCase{"Added",
+                    {"set.txt", "/dev/null", ".", ".", "new", kNewHex, "100644"},
+                    "--- a/set.txt\n+++ b/set.txt\nlevels: 0 -> 1\nlevel 1: only in b/set.txt\n"},
+        GitCallCase{"Renamed",
+                    {"set.txt", "old", kOldHex, "100644", "new", kNewHex, "100644", "moved.txt",
+                     kRenameInfo},
+                    kRenameInfo + "--- a/set.txt\n+++ b/moved.txt\n" + kPaintedCell},
+        GitCallCase{"RenamedUnchanged",
+                    {"set.txt", "old", kOldHex, "100644", "old", kOldHex, "100644", "moved.txt",
+                     "similarity index 100%\nrename from set.txt\nrename to moved.txt"},
+                    "similarity index 100%\nrename from set.txt\nrename to moved.txt\n"},
+        GitCallCase{"CopiedWithLevels",
+                    {"--levels", "set.txt", "old", kOldHex, "100644", "new", kNewHex, "100644",
+                     "copy.txt", "similarity index 90%\ncopy from set.txt\ncopy to copy.txt\n"},
+                    "similarity index 90%\ncopy from set.txt\ncopy to copy.txt\n1\n"},
+        // Git's operands are operands, whatever they begin with, with options before them
+        // or not.
+        GitCallCase{"PathsThatLookLikeOptions",
+                    {"-set.txt", "old", kOldHex, "100644", "-new", kWorkTreeHex, "100644"},
+                    "--- a/-set.txt\n+++ b/-set.txt\n" + kPaintedCell},
+        GitCallCase{
+            "PathThatAsksForHelp",
+            {"--levels", "--", "-h", "old", kOldHex, "100644", "-new", kWorkTreeHex, "100644"},
+            "1\n"},
+        GitCallCase{"RenamedToAPathThatLooksLikeAnOption",
+                    {"--", "set.txt", "old", kOldHex, "100755", "new", kNewHex, "100644",
+                     "--levels", "rename from set.txt\nrename to --levels\n"},
+                    "rename from set.txt\nrename to --levels\n--- a/set.txt\n+++ b/--levels\n" +
+                        kPaintedCell},
+        // A file that is not a level file is compared with the other as text.
+        GitCallCase{"TextChanged",
+                    {"readme.txt", "notes", kOldHex, "100644", "notes2", kNewHex, "100644"},
+                    "--- a/readme.txt\n+++ b/readme.txt\n@@ -1,2 +1,2 @@\n"
+                    " Level files for trying the editor.\r\n-Not one itself.\r\n"
+                    "+Not one either.\r\n"},
+        GitCallCase{"TextAdded",
+                    {"readme.txt", "/dev/null", ".", ".", "notes", kNewHex, "100644"},
+                    "--- a/readme.txt\n+++ b/readme.txt\n@@ -0,0 +1,2 @@\n"
+                    "+Level files for trying the editor.\r\n+Not one itself.\r\n"},
+        GitCallCase{"TextRenamedUnchanged",
+                    {"readme.txt", "notes", kOldHex, "100644", "notes", kOldHex, "100644",
+                     "notes.txt", "similarity index 100%\n"},
+                    "similarity index 100%\n"},
+        GitCallCase{"LevelFileEmptied",
+                    {"set.txt", "short", kOldHex, "100644", "empty", kNewHex, "100644"},
+                    "--- a/set.txt\n+++ b/set.txt\n@@ -1,3 +0,0 @@\n"
+                    "-[levels]\r\n-NumberPresent=1\r\n-[1]\r\n"},
+        GitCallCase{"Binary",
+                    {"logo.txt", "notes", kOldHex, "100644", "picture", kNewHex, "100644"},
+                    "Binary files a/logo.txt and b/logo.txt differ\n"},
+        // A file that cannot be read at all stops git, as git's own diff would stop.
+        GitCallCase{"Unreadable",
+                    {"set.txt", "missing", kOldHex, "100644", "new", kNewHex, "100644"},
+                    "",
+                    cli::kDiffRejected}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// Text files larger than the line diff takes are compared byte by byte: one line when they
+// differ, nothing when they do not; a file of the largest size is still compared by lines.
+TEST_F(GitCallTest, TextFilesBeyondTheLineDiffAreComparedByBytes) {
+    std::string largest;
+    while (largest.size() < cli::kLargestLineDiffText) {
+        largest += "Not a level file, and a long one.\n";
+    }
+    largest.resize(cli::kLargestLineDiffText - 1);
+    largest += '\n';
+    write_file_bytes("largest", largest);
+    write_file_bytes("largest changed", "Changed\n" + largest.substr(largest.find('\n') + 1));
+    write_file_bytes("large", largest + "x");
+    write_file_bytes("large too", largest + "x");
+    write_file_bytes("large changed", largest + "y");
+
+    const std::string differ = "Files a/big.txt and b/big.txt differ (larger than 4 MiB, not "
+                               "compared line by line)\n";
+    struct Case {
+        std::string old_file;
+        std::string new_file;
+        std::string out;
+    };
+    for (const Case& c : {Case{"large", "large changed", differ}, Case{"large", "large too", ""},
+                          Case{"large", "large", ""}, Case{"/dev/null", "large", differ},
+                          Case{"large", "largest", differ}, Case{"notes", "large", differ},
+                          Case{"largest", "largest changed",
+                               "--- a/big.txt\n+++ b/big.txt\n@@ -1,4 +1,4 @@\n"
+                               "-Not a level file, and a long one.\n+Changed\n"
+                               " Not a level file, and a long one.\n"
+                               " Not a level file, and a long one.\n"
+                               " Not a level file, and a long one.\n"}}) {
+        const CliResult result = run_tool(
+            {"diff", "big.txt", c.old_file, kOldHex, "100644", c.new_file, kNewHex, "100644"});
+        EXPECT_EQ(result.code, cli::kDiffEqual) << c.old_file << " -> " << c.new_file;
+        EXPECT_EQ(result.out, c.out) << c.old_file << " -> " << c.new_file;
+        EXPECT_EQ(result.err, "") << c.old_file << " -> " << c.new_file;
+    }
+}
+
+// git's textconv: a level file's info table, any other file's bytes as they are, and a
+// file name taken as a name whatever it begins with.
+TEST_F(GitCallTest, TextconvShowsALevelFileAsInfoAndAnyOtherFileAsItIs) {
+    write_file_bytes("noticed", "[levels]\r\nFoo\r\nNumberPresent=1\r\n[1]\r\n");
+    struct Case {
+        std::vector<std::string> args;
+        std::string out;
+        std::string err;
+    };
+    const std::string info = run_tool({"info", "new"}).out;
+    ASSERT_NE(info, "");
+    for (const Case& c :
+         {Case{{"textconv", "new"}, info, ""}, Case{{"textconv", "-new"}, info, ""},
+          Case{{"textconv", "--", "-new"}, info, ""},
+          Case{{"textconv", "noticed"},
+               run_tool({"info", "noticed"}).out,
+               "notice: Invalid line: foo\n"},
+          Case{{"textconv", "notes"},
+               "Level files for trying the editor.\r\nNot one itself.\r\n",
+               ""},
+          Case{{"textconv", "empty"}, "", ""},
+          Case{{"textconv", "picture"}, std::string("\x89PNG\r\n\x1a\n\0\0", 10), ""}}) {
+        const CliResult result = run_tool(c.args);
+        EXPECT_EQ(result.code, cli::kExitOk) << c.args.back();
+        EXPECT_EQ(result.out, c.out) << c.args.back();
+        EXPECT_EQ(result.err, c.err) << c.args.back();
+    }
+    // A file that cannot be read at all: git's own diff stops there too.
+    const CliResult missing = run_tool({"textconv", "missing"});
+    EXPECT_EQ(missing.code, cli::kExitRejected);
+    EXPECT_EQ(missing.out, "");
+    EXPECT_EQ(missing.err.rfind("error: cannot read missing: ", 0), 0u) << missing.err;
 }
 
 TEST_F(DiffTest, WrongArgumentsAreUsageErrors) {
-    for (const std::vector<std::string>& args : {std::vector<std::string>{"diff"},
-                                                 {"diff", "a.txt"},
-                                                 {"diff", "a", "b", "c"},
-                                                 {"diff", "--lines", "a", "b"}}) {
+    for (const std::vector<std::string>& args :
+         {std::vector<std::string>{"diff"},
+          {"diff", "a.txt"},
+          {"diff", "a", "b", "c"},
+          {"diff", "--lines", "a", "b"},
+          // Seven or nine words that are not git's: no hashes and modes where git has them.
+          {"diff", "a", "b", "c", "d", "e", "f", "g"},
+          {"diff", "set.txt", "old", "100644", "abcdef0", "new", "abcdef1", "100644"},
+          {"diff", "set.txt", "old", "abcdef0", "100644", "new", "abcdef1", "100644", "x"},
+          {"diff", "--lines", "set.txt", "old", "abcdef0", "100644", "new", "abcdef1", "100644"},
+          {"textconv"},
+          {"textconv", "a", "b"}}) {
         const CliResult result = run_tool(args);
-        EXPECT_EQ(result.code, cli::kExitUsage) << args.size();
+        EXPECT_EQ(result.code, cli::kExitUsage) << args.size() << " words";
         EXPECT_EQ(result.out, "");
         EXPECT_NE(result.err.find("Try 'nestwright-cli --help'"), std::string::npos);
     }

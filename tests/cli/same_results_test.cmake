@@ -1,6 +1,7 @@
 # nestwright-cli.exe under wine prints what nestwright-cli prints on Linux, exit codes included,
 # for every sample level file and one whose name holds letters beyond ASCII (check, info,
-# normalize, diff and --help), and normalize writes the same bytes. Lines printed on Windows
+# normalize, diff, diff as git calls it, textconv and --help), and normalize writes the same
+# bytes. Lines printed on Windows
 # end with CR LF, as Windows programs' do; they are compared as lines.
 # Run as: cmake -D CLI=... -D EMULATOR=a|b|c -D LINUX_CLI=... -D SAMPLES=... -D WORK=...
 #         -P same_results_test.cmake
@@ -49,9 +50,16 @@ foreach(name IN LISTS names)
 endforeach()
 
 list(GET names 0 first)
+set(hex 0123456789abcdef0123456789abcdef01234567)
 foreach(name IN LISTS names)
     compare("diff ${first} ${name}" diff "${first}" "${name}")
     compare("diff --levels ${name} ${first}" diff --levels "${name}" "${first}")
+    # As git calls them: a sample that is no level file is compared as text.
+    compare("diff as git ${first} ${name}" diff "-${name}" "${first}" ${hex} 100644 "${name}"
+            ${hex} 100644)
+    compare("diff as git /dev/null ${name}" diff "${name}" /dev/null . . "${name}" ${hex} 100644
+            "-renamed" "rename from ${name}")
+    compare("textconv ${name}" textconv "${name}")
 endforeach()
 
 if(failures)

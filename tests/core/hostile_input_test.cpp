@@ -221,6 +221,37 @@ TEST_F(LongLines, TheLongestLineLoadsOneByteMoreRejectsInMemoryAndFromAFile) {
     }
 }
 
+// The last line counts its own bytes, not its line end, which it may not have: a CR at the
+// end of the file, which asks for one more read to see whether an LF follows, is no byte of
+// the line.
+TEST_F(LongLines, TheLongestLastLineLoadsWhateverItsLineEnd) {
+    for (const bool from_file : {false, true}) {
+        for (const char* line_end : {"", "\r", "\r\n"}) {
+            for (const std::size_t length : {kLongestLevelFileLine, kLongestLevelFileLine + 1}) {
+                const std::string bytes = crlf_lines({"[levels]", "NumberPresent=1", "[1]"}) + "1" +
+                                          std::string(length - 1, '0') + line_end;
+                RecordingPrompts prompts;
+                ReadOutcome outcome;
+                if (from_file) {
+                    write_file_bytes("long.txt", bytes);
+                    outcome = read_level_file("long.txt", prompts);
+                } else {
+                    outcome = read_level_bytes(bytes, prompts);
+                }
+                const std::string where = std::to_string(length) + " bytes, line end " +
+                                          ::testing::PrintToString(std::string(line_end)) +
+                                          (from_file ? ", from a file" : ", in memory");
+                if (length == kLongestLevelFileLine) {
+                    ASSERT_TRUE(outcome.loaded) << where << ": " << outcome.reason;
+                    EXPECT_EQ(outcome.set.level(1).cell(1, 1), 1) << where;
+                } else {
+                    EXPECT_EQ(outcome.reason, "line 4: " + kLongestLineText) << where;
+                }
+            }
+        }
+    }
+}
+
 // --- Reading in pieces ----------------------------------------------------------------------
 
 // The reader takes a file 64 KiB at a time. Files whose line ends fall at every offset around

@@ -4,6 +4,7 @@
 #include "core/written_block.h"
 #include "tests/core/test_support.h"
 
+#include <algorithm>
 #include <array>
 #include <functional>
 #include <gtest/gtest.h>
@@ -320,6 +321,19 @@ std::vector<LoadCase> load_cases() {
          [](LevelSet& s) { s.version_x100 = 1.015f; }},
         {"elevator_with_blanks_around", head + crlf_lines({"   Elevator=5   "}), 1,
          [](LevelSet& s) { s.level(1).elevator = 5; }},
+        // Trimmed off before the value is read: a chicken's row is its last two characters.
+        {"blanks_after_values",
+         head + crlf_lines({"Swan1=05,27 ", "Swan2=05,27  ", "Swan3=5,7 ", "Elevator=9 ",
+                            "StartX=12 ", "StartY=3 "}),
+         1,
+         [](LevelSet& s) {
+             s.level(1).chickens[0] = {5, 27};
+             s.level(1).chickens[1] = {5, 27};
+             s.level(1).chickens[2] = {5, 7};
+             s.level(1).elevator = 9;
+             s.level(1).start_x = 12;
+             s.level(1).start_y = 3;
+         }},
         {"last_line_without_line_end", head + "Elevator=3", 1,
          [](LevelSet& s) { s.level(1).elevator = 3; }},
         {"values_round_halves_to_even",
@@ -594,54 +608,111 @@ LevelSet blocks_of_every_form() {
     return set;
 }
 
-// Blocks as the writer makes them are read whole, at once. Any byte of them changed, or
-// left out, must read as the general path reads it (lines ending with CR alone): the same
-// set, or the same rejection at the same line.
-TEST(WrittenBlocks, EveryByteChangedOrLeftOutReadsAsTheGeneralPath) {
+// What the two ways of reading make of a file: empty when they agree on the outcome (the
+// set, or the rejection and its line) and on every question and notice; else how they differ.
+std::string how_the_paths_differ(const std::string& bytes) {
+    ScriptedPrompts usual_prompts({true});
+    const ReadOutcome usual = read_level_bytes(bytes, usual_prompts, ReadPath::usual);
+    ScriptedPrompts general_prompts({true});
+    const ReadOutcome general = read_level_bytes(bytes, general_prompts, ReadPath::line_by_line);
+    if (usual.loaded != general.loaded || usual.line != general.line ||
+        usual.reason != general.reason) {
+        return "usual: " + (usual.loaded ? std::string("loaded") : usual.reason) +
+               "; line by line: " + (general.loaded ? std::string("loaded") : general.reason);
+    }
+    if (usual_prompts.events() != general_prompts.events()) {
+        return "the questions and notices differ";
+    }
+    return first_difference(general.set, usual.set);
+}
+
+// The line of `bytes` around `at`, as a failure shows it.
+std::string line_around(const std::string& bytes, std::size_t at) {
+    const std::size_t before = at == 0 ? std::string::npos : bytes.rfind('\n', at - 1);
+    const std::size_t begin = before == std::string::npos ? 0 : before + 1;
+    const std::size_t end = std::min(bytes.find('\r', at + 1), bytes.size());
+    return ::testing::PrintToString(bytes.substr(begin, end - begin));
+}
+
+// Blocks as the writer makes them are read whole, at once, and their lines one at a time
+// without the general matching when the block is not quite as written. Whatever a byte is
+// changed to, a byte left out, and a blank, a tab, a digit, a letter, a CR or an LF put in
+// before any byte must read exactly as the general path reads it: the same set or the same
+// rejection at the same line, and the same question and notices. Of each block's grid rows
+// the first, one in the middle and the last are changed; the others are read as those are.
+TEST(WrittenBlocks, EveryByteChangedLeftOutOrPutInReadsAsTheGeneralPath) {
     const std::string written = level_file_text(blocks_of_every_form());
-    const std::string replacements = std::string("07 a%[,S=E+-.\t\xff") + '\0';
+    const auto in_middle_row = [&written](std::size_t at) {
+        const std::size_t block = written.rfind("\r\n[", at);
+        if (block == std::string::npos || at < written.find("[1]")) {
+            return false;
+        }
+        const std::size_t first_row = written.find('\n', block + 2) + 1;
+        const std::size_t row = (at - first_row) / (kColumns + 2);
+        return at >= first_row && row > 0 && row < kRows - 1 && row != kRows / 2;
+    };
+    const std::string put_in = " \t7e\r\n";
     std::size_t checked = 0;
-    for (std::size_t at = written.find("[1]"); at < written.size(); ++at) {
-        if (written[at] == '\r' || written[at] == '\n') {
+    // False, after saying what was changed, when the two paths differ.
+    const auto check = [&checked](const std::string& bytes, const auto& change) {
+        ++checked;
+        const std::string difference = how_the_paths_differ(bytes);
+        if (!difference.empty()) {
+            ADD_FAILURE() << change() << ": " << difference;
+        }
+        return difference.empty();
+    };
+    for (std::size_t at = 0; at <= written.size(); ++at) {
+        if (at < written.size() && in_middle_row(at)) {
             continue;
         }
-        std::vector<std::string> changed;
-        for (const char byte : replacements) {
-            if (byte != written[at]) {
-                changed.push_back(written.substr(0, at) + byte + written.substr(at + 1));
+        std::string bytes = written;
+        for (const char byte : put_in) {
+            bytes.insert(at, 1, byte);
+            if (!check(bytes, [&] {
+                    return ::testing::PrintToString(std::string(1, byte)) + " put in at " +
+                           std::to_string(at) + ": " + line_around(bytes, at);
+                })) {
+                return;
+            }
+            bytes.erase(at, 1);
+        }
+        if (at == written.size()) {
+            break;
+        }
+        for (int value = 0; value < 256; ++value) {
+            bytes[at] = static_cast<char>(value);
+            if (bytes[at] != written[at] && !check(bytes, [&] {
+                    return "byte " + std::to_string(at) + " set to " + std::to_string(value) +
+                           ": " + line_around(bytes, at);
+                })) {
+                return;
             }
         }
-        changed.push_back(written.substr(0, at) + written.substr(at + 1));
-        if (at == written.find("[1]")) {
-            // Changes of more than a byte: headers that end a block, or do not, and lines
-            // that are missing or stand where another should.
-            for (const auto& [from, to] :
-                 std::initializer_list<std::pair<const char*, const char*>>{
-                     {"[2]", "[End]"},
-                     {"[3]", "[End]"},
-                     {"[End]", "[4]"},
-                     {"[2]", "[02]"},
-                     {"\r\n\r\n[2]", "\r\n[2]"},
-                     {"\r\n\r\nElevator", "\r\nElevator"},
-                     {"Swan1=", "Swan2="},
-                     {"\r\n[End]", "\r\n[end]"}}) {
-                changed.push_back(replace_all(written, from, to));
-            }
-        }
-        for (const std::string& bytes : changed) {
-            ScriptedPrompts whole_prompts;
-            const ReadOutcome whole = read_level_bytes(bytes, whole_prompts);
-            ScriptedPrompts general_prompts;
-            const ReadOutcome general =
-                read_level_bytes(replace_all(bytes, "\r\n", "\r"), general_prompts);
-            const std::string where = "byte " + std::to_string(at) + " of \n" + bytes;
-            ASSERT_EQ(whole.loaded, general.loaded) << where;
-            ASSERT_EQ(whole.reason, general.reason) << where;
-            ASSERT_EQ(first_difference(general.set, whole.set), "") << where;
-            ++checked;
+        bytes.erase(at, 1);
+        if (!check(bytes, [&] {
+                return "byte " + std::to_string(at) + " left out: " + line_around(written, at);
+            })) {
+            return;
         }
     }
-    EXPECT_GT(checked, 2000u);
+    // Changes of more than a byte: headers that end a block, or do not, and lines that are
+    // missing or stand where another should.
+    for (const auto& [from, to] : std::initializer_list<std::pair<const char*, const char*>>{
+             {"[2]", "[End]"},
+             {"[3]", "[End]"},
+             {"[End]", "[4]"},
+             {"[2]", "[02]"},
+             {"\r\n\r\n[2]", "\r\n[2]"},
+             {"\r\n\r\nElevator", "\r\nElevator"},
+             {"Swan1=", "Swan2="},
+             {"\r\n[End]", "\r\n[end]"}}) {
+        if (!check(replace_all(written, from, to),
+                   [&] { return std::string(from) + " made " + to; })) {
+            return;
+        }
+    }
+    EXPECT_GT(checked, 100000u);
     ScriptedPrompts prompts;
     const ReadOutcome unchanged = read_level_bytes(written, prompts);
     EXPECT_EQ(first_difference(as_read_back(blocks_of_every_form()), unchanged.set), "");

@@ -73,6 +73,7 @@ const QPoint kNewFile = control_centre(kLoadFrame, 120, 1320, 855, 255);
 const QPoint kEggPicture = control_centre(kToolFrame, 600, 480, 300, 225);
 const QPoint kChicken1X = control_centre(kObjectFrame, 120, 720, 375, 285);
 const QPoint kChicken1Y = control_centre(kObjectFrame, 960, 720, 375, 285);
+const QPoint kElevator = control_centre(kObjectFrame, 480, 3280, 375, 285);
 const QPoint kSaveName = control_centre(kSaveFrame, 120, 240, 1215, 285);
 // While the save name field has the focus its frame moves 75 pixels left and the button 75
 // pixels right within it, so the button stays where a person saw it.
@@ -344,6 +345,10 @@ class Person {
     }
     void release(int button) const { act({QStringLiteral("mouseup"), QString::number(button)}); }
     void type(const QString& text) const { act({QStringLiteral("type"), text}); }
+    // Types with no delay between the keys, faster than the editor refreshes.
+    void type_at_once(const QString& text) const {
+        act({QStringLiteral("type"), QStringLiteral("--delay"), QStringLiteral("0"), text});
+    }
     void key(const QString& keys) const { act({QStringLiteral("key"), keys}); }
 
   private:
@@ -801,6 +806,48 @@ TEST_F(EditorEndToEnd, NewSetPaintedSavedAndLoadedBackFromTheList) {
     })) << "the man and the hen did not show on the loaded level";
 
     save_screenshot(QRect(window, kMainSize));
+    close_and_expect_exit(main);
+}
+
+// Keys typed with no delay come while the refresh that the key before asked for is running:
+// each is handled there, and the field is rewritten before the next comes, so the burst
+// stores what the keys typed one by one store ("1x" shows 1 before the 5 comes).
+TEST_F(EditorEndToEnd, KeysTypedWithNoDelayStoreWhatTheyStoreTypedOneByOne) {
+    write_game_folder_file();
+    start_editor();
+    const QString main = wait_for_window(kMainTitle);
+    ASSERT_FALSE(main.isEmpty()) << "the main window was not shown";
+    const QPoint window = m_person->geometry(main).topLeft();
+    m_person->click(window + main_window::kNewFile);
+    const QString prompt = wait_for_window(kNewFileTitle);
+    ASSERT_FALSE(prompt.isEmpty()) << "New File asked nothing";
+    ASSERT_TRUE(wait_until([&] { return m_person->focused_window() == prompt; }))
+        << "the New File prompt did not take the keyboard";
+    m_person->key(QStringLiteral("Return"));
+    ASSERT_TRUE(wait_until_gone(kNewFileTitle));
+
+    m_person->click(window + main_window::kChicken1X);
+    m_person->type_at_once(QStringLiteral("1x5"));
+    m_person->click(window + main_window::kChicken1Y);
+    m_person->type_at_once(QStringLiteral("2y6"));
+    m_person->click(window + main_window::kElevator);
+    m_person->key(QStringLiteral("ctrl+a"));
+    m_person->type_at_once(QStringLiteral("1a5"));
+    m_person->click(window + main_window::kSaveName);
+    m_person->key(QStringLiteral("ctrl+a"));
+    m_person->type(QStringLiteral("burst.txt"));
+    m_person->click(window + main_window::kSaveFile);
+
+    LevelSet typed;
+    set_version_x100(typed, 102.0f);
+    new_level_set(typed, 8);
+    set_chicken_x(typed, 1, 1, 15);
+    set_chicken_y(typed, 1, 1, 26);
+    set_elevator(typed, 1, 15);
+    const QByteArray expected = QByteArray::fromStdString(level_file_text(typed));
+    const QString saved = folder_file(m_game_folder, "burst.txt");
+    wait_until([&] { return file_bytes(saved) == expected; });
+    EXPECT_TRUE(same_bytes(file_bytes(saved), expected)) << "the saved file";
     close_and_expect_exit(main);
 }
 

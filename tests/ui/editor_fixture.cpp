@@ -5,6 +5,7 @@
 #include "ui/level_canvas.h"
 
 #include <QApplication>
+#include <QCoreApplication>
 #include <QDropEvent>
 #include <QFile>
 #include <QLabel>
@@ -114,6 +115,62 @@ void EditorFixture::drop_file(const QString& path) {
 void EditorFixture::new_file(const QString& answer) {
     host.prompt_answers.push_back(answer);
     click("Command5");
+}
+
+namespace {
+// Sends the keys of a burst one by one, each from an event posted before the key before it is
+// sent, so that the handler of that key finds it pending when it next lets events run.
+class KeyBurst : public QObject {
+  public:
+    explicit KeyBurst(const std::vector<std::function<void()>>& keys) : m_keys(keys) {}
+    void start() { post_next(); }
+    bool done() const { return m_handled == m_keys.size(); }
+
+  protected:
+    bool event(QEvent* event) override {
+        if (event->type() != QEvent::User) {
+            return QObject::event(event);
+        }
+        const std::size_t key = m_posted - 1;
+        post_next();
+        m_keys[key]();
+        ++m_handled;
+        return true;
+    }
+
+  private:
+    void post_next() {
+        if (m_posted < m_keys.size()) {
+            ++m_posted;
+            QCoreApplication::postEvent(this, new QEvent(QEvent::User));
+        }
+    }
+
+    const std::vector<std::function<void()>>& m_keys;
+    std::size_t m_posted = 0;
+    std::size_t m_handled = 0;
+};
+} // namespace
+
+void EditorFixture::send_in_pauses(const std::vector<KeySend>& keys) {
+    KeyBurst burst(keys);
+    burst.start();
+    while (!burst.done()) {
+        QCoreApplication::processEvents();
+    }
+}
+
+KeySend EditorFixture::key_to(QWidget* target, Qt::Key key, Qt::KeyboardModifiers modifiers) {
+    return [target, key, modifiers] { QTest::keyClick(target, key, modifiers); };
+}
+
+std::vector<KeySend> EditorFixture::typed_into(QWidget* target, const QString& text) {
+    std::vector<KeySend> keys;
+    for (const QChar c : text) {
+        const char character = c.toLatin1();
+        keys.push_back([target, character] { QTest::keyClick(target, character); });
+    }
+    return keys;
 }
 
 void EditorFixture::press_canvas(Qt::MouseButton button, int x, int y) {

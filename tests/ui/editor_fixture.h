@@ -13,8 +13,10 @@
 #include <QLineEdit>
 #include <QMap>
 #include <QTemporaryDir>
+#include <functional>
 #include <gtest/gtest.h>
 #include <memory>
+#include <vector>
 
 #ifdef Q_OS_UNIX
 #include <csignal>
@@ -65,6 +67,9 @@ class FileSizeLimit {
 };
 #endif
 
+// One key of a burst, sent by EditorFixture::send_in_pauses.
+using KeySend = std::function<void()>;
+
 class EditorFixture : public ::testing::Test {
   protected:
     void SetUp() override;
@@ -104,6 +109,16 @@ class EditorFixture : public ::testing::Test {
 
     // New File answered with `answer`.
     void new_file(const QString& answer = QStringLiteral("8"));
+
+    // Keys sent as a burst with no delay between them: each key is sent while the handler of
+    // the key before it still runs, in the first pause of the refresh that key asked for (or
+    // at the next run of the event loop when it asked for none). Returns once every key has
+    // been sent and handled.
+    void send_in_pauses(const std::vector<KeySend>& keys);
+    // One key for send_in_pauses: a named key, or each character of a text as it is typed.
+    static KeySend key_to(QWidget* target, Qt::Key key,
+                          Qt::KeyboardModifiers modifiers = Qt::NoModifier);
+    static std::vector<KeySend> typed_into(QWidget* target, const QString& text);
 
     // Pointer events on the canvas, in drawing-area pixels.
     void press_canvas(Qt::MouseButton button, int x, int y);

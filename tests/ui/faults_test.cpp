@@ -5,6 +5,7 @@
 
 #include "core/level_file.h"
 #include "desktop/qt_host.h"
+#include "game/form2.h"
 #include "game/game_folder_file.h"
 #include "tests/common/hostile_files.h"
 #include "ui/level_canvas.h"
@@ -32,6 +33,7 @@
 #ifndef Q_OS_WIN
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
+#include <unistd.h>
 #endif
 
 namespace nestwright::testing {
@@ -1134,22 +1136,36 @@ TEST_F(FaultsTest, TheListSkipsPipesAndDevices) {
 
 // --- Start-up ------------------------------------------------------------------------------
 
-// Only the first line of hatchrun.txt is read, up to 4096 bytes: what follows it, however
-// much, is never looked at, and a longer first line makes the file unusable.
-TEST_F(FaultsTest, TheFolderTextIsTheFirstLineUpToItsLimit) {
+// Only the first field of hatchrun.txt is read, up to 4096 bytes of it: what follows it,
+// however much, on its line or after it, is never looked at, and a longer field makes the
+// file unusable.
+TEST_F(FaultsTest, TheFolderTextIsTheFirstFieldUpToItsLimit) {
     struct Case {
         const char* name;
         QByteArray bytes;
         bool ok;
         QString folder;
     };
-    const QString longest(kLongestFolderLine, QLatin1Char('x'));
+    const QString longest(kLongestFolderText, QLatin1Char('x'));
+    const QByteArray ten_mb(10 * 1024 * 1024, 'y');
+    const QByteArray blanks(kLongestFolderText, ' ');
     const Case cases[] = {
-        {"a_line_then_10_MB", "/games/hatchrun\r\n" + QByteArray(10 * 1024 * 1024, 'y'), true,
+        {"a_line_then_10_MB", "/games/hatchrun\r\n" + ten_mb, true,
          QStringLiteral("/games/hatchrun")},
         {"the_longest_line_then_more", longest.toLatin1() + "\r\nmore", true, longest},
         {"the_longest_line_alone", longest.toLatin1(), true, longest},
         {"one_byte_longer", longest.toLatin1() + "x\r\n", false, longest},
+        {"a_field_then_a_line_of_10_MB", "/games/hatchrun," + ten_mb + "\r\n", true,
+         QStringLiteral("/games/hatchrun")},
+        {"a_quoted_field_then_a_line_of_10_MB", "\"/games/a,b\"" + ten_mb, true,
+         QStringLiteral("/games/a,b")},
+        {"the_longest_field_then_more_fields", longest.toLatin1() + "," + ten_mb, true, longest},
+        {"the_longest_quoted_field_after_blanks",
+         blanks + "\"" + longest.toLatin1() + "\",more\r\n", true, longest},
+        {"a_quoted_field_one_byte_longer", "\"" + longest.toLatin1() + "x\"\r\n", false, longest},
+        {"a_field_of_10_MB_then_more_fields", ten_mb + ",/games/hatchrun\r\n", false,
+         QString(kLongestFolderText, QLatin1Char('y'))},
+        {"one_blank_too_many_before_the_field", blanks + " /games/hatchrun\r\n", false, {}},
     };
     const QString path = QDir(start_folder()).filePath(QStringLiteral("folder.txt"));
     for (const Case& c : cases) {
@@ -1157,6 +1173,10 @@ TEST_F(FaultsTest, TheFolderTextIsTheFirstLineUpToItsLimit) {
         const GameFolderRead read = read_game_folder_file(path);
         EXPECT_EQ(read.ok, c.ok) << c.name;
         EXPECT_EQ(read.folder, c.folder) << c.name;
+        if (!c.ok) {
+            EXPECT_EQ(read.error, QStringLiteral("its first line is longer than 4096 bytes"))
+                << c.name;
+        }
     }
 }
 
@@ -1296,11 +1316,155 @@ INSTANTIATE_TEST_SUITE_P(
         StartupCase{"one_line_of_10_MB",
                     [](const QString& path, const QString&) {
                         write_bytes(path, QByteArray(10 * 1024 * 1024, 'x'));
-                        return QString(kLongestFolderLine, QLatin1Char('x'));
+                        return QString(kLongestFolderText, QLatin1Char('x'));
                     },
                     false, StartupCase::Confirm::rewrites,
                     QStringLiteral("It cannot be read: its first line is longer than 4096 bytes")}),
     [](const auto& info) { return std::string(info.param.name); });
+
+// The first-run dialog writes hatchrun.txt through the save that writes level files: what
+// that save refuses, the dialog refuses, in the same words, and leaves as it was.
+struct DialogSaveCase {
+    const char* name;
+    // Makes hatchrun.txt at `path`, something the editor cannot start with.
+    std::function<void(const QString& path)> make;
+    QString reason;
+};
+
+void PrintTo(const DialogSaveCase& c, std::ostream* out) {
+    *out << c.name;
+}
+
+// What stands at `path`: a link and where it leads, and what is there, a file with its
+// permissions and bytes.
+QString what_stands_at(const QString& path) {
+    const QFileInfo entry(path);
+    QString text =
+        entry.isSymLink() ? QStringLiteral("link to ") + entry.symLinkTarget() + "; " : QString();
+    if (entry.isDir()) {
+        return text + QStringLiteral("folder");
+    }
+    if (!entry.isFile()) {
+        return text + (entry.exists() ? QStringLiteral("other") : QStringLiteral("nothing"));
+    }
+    QFile file(path);
+    const QByteArray bytes = file.open(QIODevice::ReadOnly) ? file.readAll() : "<unreadable>";
+    return text + QStringLiteral("file, permissions %1: %2")
+                      .arg(int(entry.permissions()), 0, 16)
+                      .arg(QString::fromLatin1(bytes));
+}
+
+class DialogSaveFaults : public FaultsTest, public ::testing::WithParamInterface<DialogSaveCase> {};
+
+TEST_P(DialogSaveFaults, RefusesWhatTheSaveRefusesInItsWords) {
+    const DialogSaveCase& c = GetParam();
+    const QString file = QDir(start_folder()).filePath(QStringLiteral("hatchrun.txt"));
+    c.make(file);
+    const QString before = what_stands_at(file);
+    // Started as the program starts, whatever hatchrun.txt is: a link to itself does not
+    // exist as a file, so the dialog comes without a word.
+    startup = std::make_unique<Startup>(host);
+    startup->open_main_window();
+    ASSERT_EQ(startup->main_window(), nullptr);
+    ASSERT_NE(startup->first_run_dialog(), nullptr);
+    Form2& dialog = *startup->first_run_dialog();
+    host.clear();
+
+    dialog.Text1->setText(game_folder());
+    QTest::mouseClick(dialog.Command1, Qt::LeftButton);
+
+    EXPECT_EQ(startup->main_window(), nullptr);
+    const std::vector<HostCall> messages = host.messages();
+    ASSERT_EQ(messages.size(), 1u);
+    const HostCall& told = messages.front();
+    EXPECT_EQ(told.title, QStringLiteral("Unable to save the game folder"));
+    EXPECT_TRUE(told.text.contains(QStringLiteral("\r\n") + c.reason + QStringLiteral("\r\n")))
+        << told.text.toStdString();
+    EXPECT_EQ(what_stands_at(file), before);
+    EXPECT_TRUE(dialog.isVisible());
+    EXPECT_TRUE(nothing_waited_for_the_pipe());
+    QFile::setPermissions(file, QFile::ReadOwner | QFile::WriteOwner);
+}
+
+// A file marked read-only is refused whoever saves, root too.
+void write_read_only_missing_folder(const QString& path) {
+    write_bytes(path, "/no such folder\r\n");
+    EXPECT_TRUE(
+        QFile::setPermissions(path, QFile::ReadOwner | QFile::ReadGroup | QFile::ReadOther));
+}
+
+std::vector<DialogSaveCase> dialog_save_cases() {
+    std::vector<DialogSaveCase> cases{
+        {"a_folder", [](const QString& path) { EXPECT_TRUE(QDir().mkpath(path)); },
+         QStringLiteral("It is a folder, not a file")},
+        {"a_read_only_file", write_read_only_missing_folder,
+         system_reason(std::errc::permission_denied)},
+    };
+#ifndef Q_OS_WIN // links need a privilege there, and its named pipes live elsewhere
+    const std::vector<DialogSaveCase> posix{
+        {"a_link_to_a_read_only_file",
+         [](const QString& path) {
+             write_read_only_missing_folder(path + QStringLiteral(".real"));
+             EXPECT_TRUE(QFile::link(path + QStringLiteral(".real"), path));
+         },
+         system_reason(std::errc::permission_denied)},
+        {"a_fifo", [](const QString& path) { make_fifo(path); },
+         QStringLiteral("It is a named pipe (FIFO), not a file")},
+        {"a_link_to_a_fifo",
+         [](const QString& path) {
+             make_fifo(path + QStringLiteral(".pipe"));
+             EXPECT_TRUE(QFile::link(path + QStringLiteral(".pipe"), path));
+         },
+         QStringLiteral("It is a named pipe (FIFO), not a file")},
+        {"a_link_to_itself",
+         [](const QString& path) {
+             EXPECT_TRUE(QFile::link(QStringLiteral("hatchrun.txt"), path));
+         },
+         system_reason(std::errc::too_many_symbolic_link_levels)},
+    };
+    cases.insert(cases.end(), posix.begin(), posix.end());
+#endif
+    return cases;
+}
+
+INSTANTIATE_TEST_SUITE_P(GameFolderFiles, DialogSaveFaults,
+                         ::testing::ValuesIn(dialog_save_cases()),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+#ifndef Q_OS_WIN
+// A hatchrun.txt that is a link to a file of another user: the dialog's save writes the file
+// the link names, keeps the link, and gives the new file the old one's permission bits,
+// owner and group, as a level file's save does.
+TEST_F(FaultsTest, TheDialogKeepsTheLinkTheOwnerAndThePermissions) {
+    const QString file = QDir(start_folder()).filePath(QStringLiteral("hatchrun.txt"));
+    const QString real = QDir(start_folder()).filePath(QStringLiteral("folder.real"));
+    write_bytes(real, "/no such folder\r\n");
+    ASSERT_TRUE(QFile::link(QStringLiteral("folder.real"), file));
+    ASSERT_EQ(::chmod(QFile::encodeName(real).constData(), 0640), 0);
+    constexpr uid_t kNobody = 65534;
+    if (::chown(QFile::encodeName(real).constData(), kNobody, kNobody) != 0) {
+        GTEST_SKIP() << "only root can give a file to another user";
+    }
+    ASSERT_EQ(start_editor(), nullptr);
+    ASSERT_NE(startup->first_run_dialog(), nullptr);
+    host.clear();
+
+    startup->first_run_dialog()->Text1->setText(game_folder());
+    QTest::mouseClick(startup->first_run_dialog()->Command1, Qt::LeftButton);
+
+    ASSERT_NE(startup->main_window(), nullptr);
+    EXPECT_TRUE(host.calls.empty());
+    EXPECT_TRUE(QFileInfo(file).isSymLink());
+    QFile written(real);
+    ASSERT_TRUE(written.open(QIODevice::ReadOnly));
+    EXPECT_EQ(written.readAll(), QFile::encodeName(game_folder()) + "\r\n");
+    struct stat status {};
+    ASSERT_EQ(::stat(QFile::encodeName(real).constData(), &status), 0);
+    EXPECT_EQ(status.st_mode & 07777, 0640u);
+    EXPECT_EQ(status.st_uid, kNobody);
+    EXPECT_EQ(status.st_gid, kNobody);
+}
+#endif
 
 } // namespace
 } // namespace nestwright::testing

@@ -290,6 +290,93 @@ TEST_F(FieldsTest, StartValueOutOfRangeFromALevelFileIsShownEmptyAndStoredAsZero
     EXPECT_EQ(level(2).start_y, 0);
 }
 
+// ---- Typing faster than the refresh ---------------------------------------------------
+
+// Keys typed with no delay between them arrive while the refresh that the key before asked for
+// is running: the field's handler runs in that refresh's pause, and its own refresh runs to
+// its end there, rewriting the field before the next key comes. So a burst stores what the
+// same keys typed one by one store.
+enum class Pace { one_by_one, burst };
+
+void PrintTo(Pace pace, std::ostream* out) {
+    *out << (pace == Pace::burst ? "burst" : "one by one");
+}
+
+struct BurstCase {
+    const char* name;
+    const char* field;
+    const char* keys;
+    int stored;        // the chicken coordinate or the elevator afterwards
+    const char* shown; // the field's text afterwards
+    int beeps;
+};
+
+void PrintTo(const BurstCase& burst, std::ostream* out) {
+    *out << burst.name;
+}
+
+class BurstTypingTest : public FieldsTest,
+                        public ::testing::WithParamInterface<std::tuple<Pace, BurstCase>> {};
+
+TEST_P(BurstTypingTest, StoresWhatTheKeysTypedOneByOneStore) {
+    const auto& [pace, param] = GetParam();
+    start_new_file();
+    QLineEdit* target = field(param.field);
+    paste_into(target, QString()); // an empty field, which stores nothing and makes no sound
+    focus(target);
+    host.clear();
+
+    const QString keys = QString::fromLatin1(param.keys);
+    if (pace == Pace::burst) {
+        send_in_pauses(typed_into(target, keys));
+    } else {
+        QTest::keyClicks(target, keys);
+    }
+
+    const Level& shown = level();
+    const bool elevator = std::string_view(param.field) == "Text7";
+    EXPECT_EQ(elevator ? shown.elevator : shown.chickens[0].x, param.stored);
+    EXPECT_EQ(target->text(), QString::fromLatin1(param.shown));
+    EXPECT_EQ(host.beeps(), param.beeps);
+    EXPECT_EQ(editor().refreshing, 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Keys, BurstTypingTest,
+    ::testing::Combine(::testing::Values(Pace::one_by_one, Pace::burst),
+                       ::testing::Values(
+                           // "7" is shown as 7, "7." rewritten as 7, and "79" is out of range.
+                           BurstCase{"chicken_x_7_point_9", "Text1", "7.9", 0, "", 0},
+                           // "1x" is rewritten as 1 before the 5 comes.
+                           BurstCase{"chicken_x_1_x_5", "Text1", "1x5", 15, "15", 0},
+                           // "1a" is refused with a beep and rewritten as 1, then "15" is stored.
+                           BurstCase{"elevator_1_a_5", "Text7", "1a5", 15, "15", 1})),
+    [](const auto& info) {
+        return std::string(std::get<0>(info.param) == Pace::burst ? "burst_" : "one_by_one_") +
+               std::get<1>(info.param).name;
+    });
+
+// A stream of keys into a field, each arriving in a pause of the refresh the key before asked
+// for: the refreshes nest only so deep, and 60,000 keys neither overflow the stack nor lose
+// a key.
+TEST_F(FieldsTest, AStreamOfKeysIntoAFieldNestsRefreshesOnlySoDeep) {
+    start_new_file();
+    QLineEdit* target = field("Text1");
+    paste_into(target, QString());
+    focus(target);
+    std::vector<KeySend> keys;
+    for (int i = 0; i < 30000; ++i) {
+        keys.push_back(key_to(target, Qt::Key_1));
+        keys.push_back(key_to(target, Qt::Key_Backspace));
+    }
+    keys.push_back(key_to(target, Qt::Key_8));
+    send_in_pauses(keys);
+    EXPECT_EQ(level().chickens[0].x, 8);
+    EXPECT_EQ(target->text(), QStringLiteral("8"));
+    EXPECT_EQ(editor().refreshing, 0);
+    EXPECT_TRUE(canvas_with_sprites() == drawn_level(level()));
+}
+
 // ---- Before a set exists -------------------------------------------------------------
 
 TEST_F(FieldsTest, BeforeASetTypingLeavesTheTextAndStoresNothing) {

@@ -9,6 +9,7 @@
 #include <QListWidget>
 #include <QPushButton>
 #include <QTest>
+#include <QTimer>
 #include <functional>
 #include <random>
 
@@ -366,7 +367,8 @@ INSTANTIATE_TEST_SUITE_P(
                           t.release();
                       },
                       2},
-        // A Next and a field edit run in the pause of the paste's refresh: one step.
+        // A Next and a field edit run in the pause of the paste's refresh: the edit is a step
+        // of its own after the paste's.
         WholeStepCase{"field_edit_in_a_refresh_pause",
                       [](WholeStepTest& t) {
                           QMetaObject::invokeMethod(
@@ -379,7 +381,7 @@ INSTANTIATE_TEST_SUITE_P(
                           t.click("Command7");
                           EXPECT_EQ(t.editor().current_level, 2) << "the pause ran the edit";
                       },
-                      1,
+                      2,
                       [](WholeStepTest& t) {
                           t.click("Command4");
                           t.press_canvas(Qt::LeftButton, 150, 150);
@@ -433,6 +435,161 @@ INSTANTIATE_TEST_SUITE_P(
                       },
                       1}),
     [](const auto& info) { return std::string(info.param.name); });
+
+// ---- Keys sent with no delay ----------------------------------------------------------
+
+// Every key is one action, however fast the keys come: a burst leaves the window, the set and
+// the history as the same keys sent one by one do. An undo or a move that arrives while a
+// change is still refreshing waits for that change to end, and a key typed into a field in a
+// refresh's pause is a step of its own.
+class KeyBurstTest;
+
+struct BurstCase {
+    const char* name;
+    std::function<std::vector<KeySend>(KeyBurstTest&)> keys;
+};
+
+void PrintTo(const BurstCase& burst, std::ostream* out) {
+    *out << burst.name;
+}
+
+class KeyBurstTest : public HistoryTest, public ::testing::WithParamInterface<BurstCase> {
+  public:
+    static constexpr int kLevels = 60;
+
+    // The editor as it starts, with a set of levels that differ from each other loaded.
+    void start_with_levels() {
+        startup.reset();
+        ASSERT_NE(start_editor(), nullptr);
+        write_level_set(QStringLiteral("burst.txt"), numbered_set(kLevels));
+        load_game_file(QStringLiteral("burst.txt"));
+        ASSERT_EQ(editor().level_set().level_count(), kLevels);
+        // The ticks of Timer1 come only from the test: a tick between the keys would make
+        // no difference to the set, but would to the canvas compared.
+        editor().Timer1->setInterval(24 * 60 * 60 * 1000);
+        focus(editor().Picture1);
+    }
+
+    // Keys for the cases: each goes to the canvas, where the window's own keys are taken.
+    KeySend canvas_key(Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
+        return key_to(editor().Picture1, key, modifiers);
+    }
+    KeySend move_down() { return canvas_key(Qt::Key_Down, Qt::AltModifier); }
+    KeySend move_up() { return canvas_key(Qt::Key_Up, Qt::AltModifier); }
+    KeySend undo_key() { return canvas_key(Qt::Key_Z, Qt::ControlModifier); }
+    KeySend redo_key() { return canvas_key(Qt::Key_Y, Qt::ControlModifier); }
+    std::vector<KeySend> typed(const char* field_name, const QString& text) {
+        return typed_into(field(field_name), text);
+    }
+
+    struct Outcome {
+        WindowSnapshot window;
+        int steps = 0;
+        int done = 0;
+    };
+    Outcome outcome() {
+        return {snapshot(), editor().history()->count(), editor().history()->index()};
+    }
+};
+
+std::vector<KeySend> repeated(int times, const std::vector<KeySend>& keys) {
+    std::vector<KeySend> all;
+    for (int i = 0; i < times; ++i) {
+        all.insert(all.end(), keys.begin(), keys.end());
+    }
+    return all;
+}
+
+std::vector<KeySend> joined(std::vector<std::vector<KeySend>> parts) {
+    std::vector<KeySend> all;
+    for (const auto& part : parts) {
+        all.insert(all.end(), part.begin(), part.end());
+    }
+    return all;
+}
+
+TEST_P(KeyBurstTest, LeavesWhatTheSameKeysOneByOneLeave) {
+    start_with_levels();
+    const std::vector<KeySend> one_by_one = GetParam().keys(*this);
+    for (const KeySend& key : one_by_one) {
+        key();
+    }
+    const Outcome expected = outcome();
+
+    start_with_levels();
+    send_in_pauses(GetParam().keys(*this));
+
+    expect_unchanged(expected.window);
+    EXPECT_EQ(editor().history()->count(), expected.steps);
+    EXPECT_EQ(editor().history()->index(), expected.done);
+    EXPECT_EQ(editor().refreshing, 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Bursts, KeyBurstTest,
+    ::testing::Values(
+        BurstCase{"twenty_rounds_of_move_and_undo",
+                  [](KeyBurstTest& t) {
+                      return repeated(20, {t.move_down(), t.undo_key()});
+                  }},
+        BurstCase{"fifty_moves_and_one_undo",
+                  [](KeyBurstTest& t) {
+                      return joined({repeated(50, {t.move_down()}), {t.undo_key()}});
+                  }},
+        BurstCase{"moves_undone_and_redone",
+                  [](KeyBurstTest& t) {
+                      return std::vector{t.move_down(), t.move_down(), t.move_down(),
+                                         t.undo_key(),  t.undo_key(),  t.redo_key(),
+                                         t.move_up(),   t.undo_key(),  t.redo_key()};
+                  }},
+        BurstCase{"page_keys_among_moves_and_undos",
+                  [](KeyBurstTest& t) {
+                      return std::vector{t.move_down(), t.canvas_key(Qt::Key_PageDown),
+                                         t.undo_key(),  t.canvas_key(Qt::Key_PageDown),
+                                         t.move_down(), t.canvas_key(Qt::Key_PageUp),
+                                         t.undo_key(),  t.redo_key()};
+                  }},
+        BurstCase{"deleted_levels_and_undos",
+                  [](KeyBurstTest& t) {
+                      const KeySend cut = t.canvas_key(Qt::Key_Delete, Qt::ControlModifier);
+                      return std::vector{cut, t.undo_key(), t.move_down(), cut,
+                                         cut, t.undo_key(), t.undo_key(),  t.redo_key()};
+                  }},
+        // Each key typed is a step of its own: the undo takes back the 2 alone.
+        BurstCase{"typing_then_undo",
+                  [](KeyBurstTest& t) {
+                      return joined({t.typed("Text7", QStringLiteral("\b12")), {t.undo_key()}});
+                  }},
+        BurstCase{"typing_between_moves_and_undos",
+                  [](KeyBurstTest& t) {
+                      return joined({{t.move_down()},
+                                     t.typed("Text1", QStringLiteral("\b\b9")),
+                                     {t.undo_key(), t.move_down(), t.undo_key(), t.undo_key()}});
+                  }}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// An undo that arrives while a field's refresh, run in the pause of another field's refresh,
+// pauses: it waits until both changes are over, and then takes back the last one alone.
+TEST_F(HistoryTest, AnUndoInANestedRefreshWaitsForTheChangesAndTakesBackTheLast) {
+    QLineEdit* elevator = field("Text7");
+    paste_into(elevator, QString());
+    focus(elevator);
+    const int done = editor().history()->index();
+    int undone_while_refreshing = 0;
+    std::vector<KeySend> keys = typed_into(elevator, QStringLiteral("12"));
+    keys.push_back([&] {
+        const int before = editor().history()->index();
+        QTest::keyClick(editor().Picture1, Qt::Key_Z, Qt::ControlModifier);
+        undone_while_refreshing = before - editor().history()->index();
+    });
+    send_in_pauses(keys);
+    EXPECT_EQ(undone_while_refreshing, 0) << "the undo ran inside the changes";
+    EXPECT_EQ(editor().level_set().level(1).elevator, 1);
+    EXPECT_EQ(elevator->text(), QStringLiteral("1"));
+    EXPECT_EQ(editor().history()->index(), done + 1);
+    undo();
+    EXPECT_EQ(editor().level_set().level(1).elevator, 0);
+}
 
 } // namespace
 } // namespace nestwright::testing

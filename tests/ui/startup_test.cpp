@@ -192,6 +192,21 @@ INSTANTIATE_TEST_SUITE_P(
                       GameFolderFile{"LineFeedOnly", "%1\nC:\\elsewhere\\\n", ""}),
     [](const ::testing::TestParamInfo<GameFolderFile>& info) { return info.param.name; });
 
+// Only the first field is read: the rest of its line, however long, does not keep the
+// editor from starting in the folder it names.
+TEST_F(StartupTest, AFolderFieldBeforeAVeryLongRestOfTheLineIsUsed) {
+    write_game_folder_file("\"" + game_folder().toLocal8Bit() + "\"," +
+                           QByteArray(1024 * 1024, 'x') + "\r\n");
+
+    start_program();
+
+    EXPECT_EQ(dialog(), nullptr);
+    ASSERT_NE(startup->main_window(), nullptr);
+    EXPECT_TRUE(editor().isVisible());
+    expect_working_folder(game_folder());
+    EXPECT_TRUE(host.calls.empty());
+}
+
 // hatchrun.txt naming no folder the editor can work in. %1 stands for the game folder.
 struct UnusableFolder {
     const char* name;

@@ -5,6 +5,7 @@
 #include "core/level_file.h"
 #include "core/level_file_reader.h"
 #include "desktop/qt_host.h"
+#include "tests/common/hostile_files.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -12,6 +13,14 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <algorithm>
+#include <memory>
+
+#ifndef Q_OS_WIN
+#include <cstring>
+#include <sys/socket.h>
+#include <sys/un.h>
+#include <unistd.h>
+#endif
 
 namespace nestwright::testing {
 namespace {
@@ -206,10 +215,26 @@ struct UnstartableGame {
     void (*prepare)(const QString& program);
     const char* reason; // a part of the message besides the program's path, if any
     StartResult start_result{true, {}};
+    bool whole_reason = false; // the reason is all the message says besides the program
 };
 
 void PrintTo(const UnstartableGame& c, std::ostream* out) {
     *out << c.name;
+}
+
+// The named pipe of the running case, watched so that a test of a launcher that waits for a
+// writer fails instead of hanging.
+std::unique_ptr<hostile::UnwrittenFifo> g_fifo;
+
+// True when no pipe was made, or when nothing waited for a writer to come.
+bool nothing_waited_for_the_pipe() {
+    if (!g_fifo) {
+        return true;
+    }
+    g_fifo->release();
+    const bool rescued = g_fifo->rescued();
+    g_fifo.reset();
+    return !rescued;
 }
 
 class GameCannotStart : public TestLevelTest,
@@ -245,18 +270,23 @@ TEST_P(GameCannotStart, IsReportedWithTheProgramAndTheEditorStaysOpen) {
     const QString program = QDir::toNativeSeparators(
         QDir(canonical(game_folder())).filePath(QStringLiteral("hatchrun.exe")));
     EXPECT_TRUE(messages[1].text.contains(program)) << messages[1].text.toStdString();
-    if (*GetParam().reason) {
+    if (GetParam().whole_reason) {
+        EXPECT_EQ(messages[1].text, QStringLiteral("The game %1 could not be started:\r\n%2")
+                                        .arg(program, QLatin1String(GetParam().reason)));
+    } else if (*GetParam().reason) {
         EXPECT_TRUE(messages[1].text.contains(QLatin1String(GetParam().reason)))
             << messages[1].text.toStdString();
     }
     EXPECT_EQ(host.kinds().back(), Kind::message);
     expect_test_file_of(1);
+    EXPECT_TRUE(nothing_waited_for_the_pipe()) << "Test Level waited for a writer of the pipe";
 }
 
 std::vector<UnstartableGame> unstartable_games() {
     std::vector<UnstartableGame> games{
         {"missing", [](const QString&) {}, ""},
-        {"folder", [](const QString& program) { QDir().mkpath(program); }, ""},
+        {"folder", [](const QString& program) { QDir().mkpath(program); },
+         "It is a folder, not a program.", StartResult{true, {}}, true},
         {"start fails",
          [](const QString& program) {
              GameCannotStart::write_program(program, "#!/bin/sh\n", kRunnable);
@@ -276,6 +306,48 @@ std::vector<UnstartableGame> unstartable_games() {
                          GameCannotStart::write_program(program, "MZ\x90", kRunnable);
                      },
                      "wine"});
+    // What is no file at all: opening a named pipe to read its first bytes waited for a writer
+    // for ever, with the window frozen.
+    games.push_back({"named pipe",
+                     [](const QString& program) {
+                         g_fifo = std::make_unique<hostile::UnwrittenFifo>(
+                             QFile::encodeName(program).toStdString());
+                         ASSERT_TRUE(g_fifo->made()) << program.toStdString();
+                     },
+                     "It is a named pipe (FIFO), not a program.", StartResult{true, {}}, true});
+    games.push_back({"link to a named pipe",
+                     [](const QString& program) {
+                         const QString pipe = program + QStringLiteral(".pipe");
+                         g_fifo = std::make_unique<hostile::UnwrittenFifo>(
+                             QFile::encodeName(pipe).toStdString());
+                         ASSERT_TRUE(g_fifo->made()) << pipe.toStdString();
+                         ASSERT_TRUE(QFile::link(pipe, program));
+                     },
+                     "It is a named pipe (FIFO), not a program.", StartResult{true, {}}, true});
+    // The system's own null device, only read from.
+    games.push_back({"link to a device",
+                     [](const QString& program) {
+                         ASSERT_TRUE(QFile::link(QStringLiteral("/dev/null"), program));
+                     },
+                     "It is a device, not a program.", StartResult{true, {}}, true});
+    games.push_back(
+        {"socket",
+         [](const QString& program) {
+             const QByteArray path = QFile::encodeName(program);
+             sockaddr_un address{};
+             ASSERT_LT(static_cast<std::size_t>(path.size()), sizeof address.sun_path);
+             address.sun_family = AF_UNIX;
+             std::memcpy(address.sun_path, path.constData(), static_cast<std::size_t>(path.size()));
+             const int listener = ::socket(AF_UNIX, SOCK_STREAM, 0);
+             ASSERT_GE(listener, 0);
+             const int bound =
+                 ::bind(listener, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0
+                     ? 0
+                     : errno;
+             ::close(listener);
+             ASSERT_EQ(bound, 0) << "bind: " << std::strerror(bound);
+         },
+         "It is a socket, not a program.", StartResult{true, {}}, true});
 #endif
     return games;
 }

@@ -665,8 +665,8 @@ class KeyStream : public QObject {
     int m_left;
 };
 
-// Each key asks for a refresh: they run one after the other, not one inside the other,
-// however many come, and the last one shows the level the keys led to.
+// Each key asks for a refresh: they run one inside the other only so deep, and beyond that
+// one after the other, however many come; the last one shows the level the keys led to.
 TEST_F(ViewTest, AStreamOfKeysDuringRefreshesDoesNotNestThem) {
     load_levels({level_filled_with(tile::wall), level_filled_with(tile::ladder),
                  level_filled_with(tile::egg)});
