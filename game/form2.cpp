@@ -20,6 +20,7 @@ Form2::Form2(Host& host, const QString& folder_text)
     setObjectName(QStringLiteral("Form2"));
     setWindowTitle(QStringLiteral(" Welcome to Hatchrun Level Designer"));
     setFixedSize(twips(5730), twips(3315));
+    keep_editor_font(*this);
     build_layout();
     Text1->setText(folder_text);
     centre_on_screen();

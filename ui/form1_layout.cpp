@@ -58,6 +58,7 @@ void Form1::build_layout() {
     setWindowTitle(QStringLiteral("Hatchrun Nestwright V1.2"));
     setWindowIcon(QIcon(QPixmap::fromImage(load_picture(QStringLiteral("icon")))));
     setFixedSize(579, 429);
+    keep_editor_font(*this);
 
     // The canvas first, so that a frame widened over its edge is drawn above it.
     Picture1 = named(new LevelCanvas(this), "Picture1");

@@ -238,5 +238,94 @@ TEST_F(TestLevelLookTest, ShowsTheFocusAndThePress) {
     EXPECT_GT(red_pixels(focused), face_area(focused) / 2);
 }
 
+// --- A desktop theme's font --------------------------------------------------------------------
+
+// A platform theme (qt6ct, a desktop's own) sets the application's font: at start-up, and
+// again once the event loop runs or the user picks another. The windows of fixed layout keep
+// their own, pixel for pixel.
+struct ThemeFontCase {
+    const char* window;   // "Form1" or "Form2"
+    bool before_building; // the theme's font is in place before the window is built
+    const char* family;
+    int points;
+    bool bold_italic;
+};
+
+void PrintTo(const ThemeFontCase& theme, std::ostream* out) {
+    *out << theme.window << (theme.before_building ? " built under " : " shown, then ")
+         << theme.family << " " << theme.points << (theme.bold_italic ? " bold italic" : "");
+}
+
+class ThemeFontTest : public EditorFixture, public ::testing::WithParamInterface<ThemeFontCase> {
+  protected:
+    void SetUp() override {
+        EditorFixture::SetUp();
+        m_application_font = QApplication::font();
+    }
+    void TearDown() override {
+        QApplication::setFont(m_application_font);
+        EditorFixture::TearDown();
+    }
+
+    QFont theme_font() const {
+        QFont font(QLatin1String(GetParam().family), GetParam().points);
+        font.setBold(GetParam().bold_italic);
+        font.setItalic(GetParam().bold_italic);
+        return font;
+    }
+
+    // Opens the window of the case, with a set in the main window so that every label and
+    // field holds text; returns what it shows.
+    QImage open_and_grab() {
+        if (std::string(GetParam().window) == "Form2") {
+            // No hatchrun.txt: the program opens the first-run dialog.
+            startup = std::make_unique<Startup>(host);
+            startup->open_main_window();
+        } else if (Form1* main_window = start_editor()) {
+            new_file();
+            focus(main_window->Picture1);
+        }
+        return grab_shown();
+    }
+    QImage grab_shown() {
+        QApplication::processEvents();
+        for (QWidget* top : QApplication::topLevelWidgets()) {
+            if (top->objectName() == QLatin1String(GetParam().window) && top->isVisible()) {
+                return top->grab().toImage().convertToFormat(QImage::Format_RGB32);
+            }
+        }
+        ADD_FAILURE() << GetParam().window << " is not shown";
+        return {};
+    }
+
+  private:
+    QFont m_application_font;
+};
+
+TEST_P(ThemeFontTest, LeavesTheWindowAsItWasLaidOut) {
+    const QImage laid_out = open_and_grab();
+    ASSERT_FALSE(laid_out.isNull());
+    QImage themed;
+    if (GetParam().before_building) {
+        startup.reset();
+        QApplication::setFont(theme_font());
+        themed = open_and_grab();
+    } else {
+        QApplication::setFont(theme_font());
+        themed = grab_shown();
+    }
+    ASSERT_EQ(themed.size(), laid_out.size());
+    EXPECT_EQ(differing_pixels(themed, laid_out), 0) << "the theme's font changed the window";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Fonts, ThemeFontTest,
+    ::testing::Values(ThemeFontCase{"Form1", false, "DejaVu Sans", 10, false},
+                      ThemeFontCase{"Form1", true, "DejaVu Sans", 10, false},
+                      ThemeFontCase{"Form1", false, "Liberation Serif", 12, true},
+                      ThemeFontCase{"Form1", true, "Liberation Serif", 12, true},
+                      ThemeFontCase{"Form2", false, "DejaVu Sans", 10, false},
+                      ThemeFontCase{"Form2", true, "Liberation Serif", 12, true}));
+
 } // namespace
 } // namespace nestwright::testing
