@@ -61,6 +61,8 @@ void Form2::build_layout() {
     setTabOrder(Text1, Command1);
     Text1->setFocus();
     connect(Command1, &QPushButton::clicked, this, &Form2::Command1_Click);
+    // Enter in the field presses the button, as in a dialog with a default button.
+    connect(Text1, &QLineEdit::returnPressed, Command1, &QPushButton::click);
 }
 
 void Form2::centre_on_screen() {

@@ -151,9 +151,17 @@ class Form1 : public QWidget, private HistoryTarget {
     void Picture1_MouseMove(Qt::MouseButtons buttons, int x, int y);
     void Picture1_MouseUp();
     void Picture1_Hover(int x, int y, QPoint global);
-    // The window's own keys (Page Up, Page Down, 1 to 6, Ctrl+S), taken wherever the focus
-    // is but in a text field or the file list, which use such keys themselves.
+    void Picture1_Wheel(int notches);
+    // The window's own keys (Page Up, Page Down, Home, End, 1 to 6, Ctrl+C, Ctrl+V, G), taken
+    // wherever the focus is but in a text field or the file list, which use such keys
+    // themselves.
     bool window_key(const QKeyEvent& key);
+    // Enter in the file list and in the save name field; true when it was one of them.
+    bool enter_key(const QKeyEvent& key);
+    // Ctrl+S and F1, wherever the focus is.
+    void add_key_actions();
+    // Presses the button by a key, as a click on it would.
+    void press_button(QPushButton* button);
     // Ctrl+Z and Ctrl+Y in a text field whose own text history has nothing to take back.
     bool field_history_key(QLineEdit* field, const QKeyEvent& key);
     void tool_picture_click(const Tool& tool);
@@ -166,6 +174,8 @@ class Form1 : public QWidget, private HistoryTarget {
     bool fill_press(Qt::MouseButton button, int x, int y);
     bool fill_move(int x, int y);
     bool fill_release();
+    // Esc: the rectangle being dragged is dropped; true when there was one.
+    bool cancel_rectangle();
     // Stores `code` in each cell and paints it, as a drag does, as one step.
     void fill_cells(const std::vector<CellPos>& cells, TileCode code);
     bool tools_key(const QKeyEvent& key);
@@ -258,7 +268,8 @@ class Form1 : public QWidget, private HistoryTarget {
     QString m_version_text;           // the version field's text as last set by the program
     LevelOverview* m_overview = nullptr;
     // A press that fills: what it does until its button is let go.
-    enum class FillPress { none, rectangle, flood };
+    // A rectangle cancelled by Esc takes the rest of its drag, painting nothing.
+    enum class FillPress { none, rectangle, flood, cancelled };
     FillPress m_fill_press = FillPress::none;
     TileCode m_fill_code = tile::empty;
     CellPos m_rectangle_from;

@@ -8,12 +8,15 @@
 #include "ui/level_canvas.h"
 #include "ui/small_widgets.h"
 
+#include <QAction>
 #include <QCoreApplication>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QPushButton>
 #include <QToolTip>
+#include <algorithm>
 
 namespace nestwright {
 
@@ -144,14 +147,67 @@ bool Form1::window_key(const QKeyEvent& key) {
                modifiers == Qt::NoModifier) {
         // The tools are in palette order, which is the order of their keys.
         tool_picture_click(m_tools[static_cast<std::size_t>(key.key() - Qt::Key_1)]);
-    } else if (key.key() == Qt::Key_S && modifiers == Qt::ControlModifier) {
-        Command3_Click();
+    } else if (key.key() == Qt::Key_Home && modifiers == Qt::NoModifier) {
+        show_level(1);
+    } else if (key.key() == Qt::Key_End && modifiers == Qt::NoModifier) {
+        show_level(m_set.level_count());
+    } else if (key.key() == Qt::Key_C && modifiers == Qt::ControlModifier) {
+        Command6->click(); // nothing while Copy Level cannot be pressed
+    } else if (key.key() == Qt::Key_V && modifiers == Qt::ControlModifier) {
+        Command7->click();
     } else if (key.key() == Qt::Key_G && modifiers == Qt::NoModifier) {
         Picture1->set_grid_shown(!Picture1->grid_shown());
     } else {
         return false;
     }
     return true;
+}
+
+bool Form1::enter_key(const QKeyEvent& key) {
+    if (key.key() != Qt::Key_Return && key.key() != Qt::Key_Enter) {
+        return false;
+    }
+    // Each presses the button under it: Load File for the file list, Save File for its name.
+    const QWidget* focused = focusWidget();
+    if (focused == List1) {
+        press_button(Command1);
+    } else if (focused == Text3) {
+        press_button(Command3);
+    } else {
+        return false;
+    }
+    return true;
+}
+
+void Form1::press_button(QPushButton* button) {
+    // As a click on the button: the focus leaves a text field or the file list first, so
+    // that its leave handler runs (the version field takes its value, a widened frame
+    // narrows) before the button's handler does.
+    const QWidget* focused = focusWidget();
+    if (qobject_cast<const QLineEdit*>(focused) || focused == List1) {
+        button->setFocus(Qt::ShortcutFocusReason);
+    }
+    button->click();
+}
+
+void Form1::add_key_actions() {
+    // Wherever the focus is: a text field and the file list have no use for these keys.
+    auto* save_action = new QAction(QStringLiteral("Save File"), this);
+    save_action->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_S));
+    connect(save_action, &QAction::triggered, this, [this] { press_button(Command3); });
+    auto* about_action = new QAction(QStringLiteral("About"), this);
+    about_action->setShortcut(QKeySequence(Qt::Key_F1));
+    connect(about_action, &QAction::triggered, this, &Form1::Image1_Click);
+    addAction(save_action);
+    addAction(about_action);
+}
+
+void Form1::Picture1_Wheel(int notches) {
+    // Turned away from the user, the wheel goes back towards level 1, as a list scrolls up.
+    if (set_loaded) {
+        show_level(static_cast<std::int16_t>(
+            std::clamp<int>(current_level - notches, 1, m_set.level_count())));
+    }
 }
 
 void Form1::Picture1_MouseMove(Qt::MouseButtons buttons, int x, int y) {

@@ -5,6 +5,7 @@
 #include <QMouseEvent>
 #include <QPaintEvent>
 #include <QPainter>
+#include <QWheelEvent>
 #include <cmath>
 #include <qdrawutil.h>
 #include <utility>
@@ -124,6 +125,18 @@ void LevelCanvas::mouseMoveEvent(QMouseEvent* event) {
 void LevelCanvas::mouseReleaseEvent(QMouseEvent* event) {
     if (event->buttons() == Qt::NoButton) {
         emit released();
+    }
+}
+
+void LevelCanvas::wheelEvent(QWheelEvent* event) {
+    // A notch is 15 degrees; a fine-grained wheel or a touchpad reports parts of one.
+    constexpr int kNotch = 120;
+    m_wheel_turned += event->angleDelta().y();
+    const int notches = m_wheel_turned / kNotch;
+    m_wheel_turned -= notches * kNotch;
+    event->accept();
+    if (notches != 0) {
+        emit wheel_turned(notches);
     }
 }
 
