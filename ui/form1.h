@@ -15,6 +15,7 @@
 #include <array>
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 
 class QGroupBox;
@@ -264,8 +265,10 @@ class Form1 : public QWidget, private HistoryTarget {
     int m_step_depth = 0;
     std::unique_ptr<EditStep> m_step; // while m_step_depth > 0
     bool m_stroke_open = false;       // a press on the canvas, until its button is released
-    bool m_showing_level = false;     // fix_man is running: what it corrects is no step
-    QString m_version_text;           // the version field's text as last set by the program
+    // The pointer's last position in the open stroke, where a drag's line of cells goes on.
+    std::optional<QPoint> m_stroke_pointer;
+    bool m_showing_level = false; // fix_man is running: what it corrects is no step
+    QString m_version_text;       // the version field's text as last set by the program
     LevelOverview* m_overview = nullptr;
     // A press that fills: what it does until its button is let go.
     // A rectangle cancelled by Esc takes the rest of its drag, painting nothing.

@@ -17,8 +17,58 @@
 #include <QPushButton>
 #include <QToolTip>
 #include <algorithm>
+#include <cstdlib>
+#include <optional>
+#include <vector>
 
 namespace nestwright {
+
+namespace {
+
+// The cells a drag passed over from one pointer position to the next, in the order passed:
+// the pixels of the straight line between them (Bresenham's), beyond the first, each taken
+// to its cell as a press there would take it, where a press would paint. The cell of the
+// second position comes last, also when the pointer stayed in it; the first position's cell
+// was painted by its own event.
+std::vector<CellPos> cells_passed(QPoint from, QPoint to) {
+    std::vector<CellPos> cells;
+    const auto cell_of = [](QPoint pixel) {
+        return CellPos{column_at(pixel.x()), row_at(pixel.y())};
+    };
+    // No cell is column 0: a first position beyond the bounds is no cell passed.
+    CellPos last = inside_drawing_bounds(from.x(), from.y()) ? cell_of(from) : CellPos{0, 0};
+    const int dx = std::abs(to.x() - from.x());
+    const int dy = -std::abs(to.y() - from.y());
+    const int step_x = from.x() < to.x() ? 1 : -1;
+    const int step_y = from.y() < to.y() ? 1 : -1;
+    int error = dx + dy;
+    QPoint pixel = from;
+    while (pixel != to) {
+        const int doubled = 2 * error;
+        if (doubled >= dy) {
+            error += dy;
+            pixel.rx() += step_x;
+        }
+        if (doubled <= dx) {
+            error += dx;
+            pixel.ry() += step_y;
+        }
+        if (!inside_drawing_bounds(pixel.x(), pixel.y())) {
+            continue;
+        }
+        const CellPos cell = cell_of(pixel);
+        if (cell != last) {
+            cells.push_back(cell);
+            last = cell;
+        }
+    }
+    if (inside_drawing_bounds(to.x(), to.y()) && cells.empty()) {
+        cells.push_back(cell_of(to)); // every move paints the cell under the pointer
+    }
+    return cells;
+}
+
+} // namespace
 
 void Form1::draw_it() {
     if (m_drawing) {
@@ -104,6 +154,7 @@ void Form1::extra_blobs() {
 }
 
 void Form1::Picture1_MouseDown(Qt::MouseButton button, int x, int y) {
+    m_stroke_pointer.reset(); // a drag goes on from this press, or from nowhere
     if (fill_press(button, x, y)) {
         return;
     }
@@ -114,6 +165,7 @@ void Form1::Picture1_MouseDown(Qt::MouseButton button, int x, int y) {
     // The press and the drag that follows it are one step, closed when the button is let go.
     close_stroke();
     open_stroke();
+    m_stroke_pointer = QPoint(x, y);
     level_will_change(current_level);
     set_cell(m_set, current_level, row_at(y), column_at(x), code);
     draw_it();
@@ -214,20 +266,30 @@ void Form1::Picture1_MouseMove(Qt::MouseButtons buttons, int x, int y) {
     if (buttons != Qt::NoButton && fill_move(x, y)) {
         return;
     }
-    if (buttons == Qt::NoButton || !set_loaded || !inside_drawing_bounds(x, y)) {
+    if (buttons == Qt::NoButton || !set_loaded) {
+        return;
+    }
+    const QPoint pointer(x, y);
+    // A drag whose stroke was ended under it (the level changed, or an undo) goes on as a
+    // stroke of its own, from where the pointer is now.
+    const std::optional<QPoint> from = m_stroke_open ? m_stroke_pointer : std::nullopt;
+    m_stroke_pointer = pointer;
+    const std::vector<CellPos> cells = from ? cells_passed(*from, pointer)
+                                       : inside_drawing_bounds(x, y)
+                                           ? std::vector<CellPos>{{column_at(x), row_at(y)}}
+                                           : std::vector<CellPos>{};
+    if (cells.empty()) {
         return;
     }
     const TileCode code = buttons == Qt::RightButton ? tile::empty : current_tool;
-    const int column = column_at(x);
-    const int row = row_at(y);
-    // A drag whose stroke was ended under it (the level changed, or an undo) goes on as a
-    // stroke of its own, so that nothing it paints is left out of the history.
     if (!m_stroke_open) {
-        open_stroke();
+        open_stroke(); // so that nothing a drag paints is left out of the history
     }
     level_will_change(current_level);
-    set_cell(m_set, current_level, row, column, code);
-    paint_cell(column, row);
+    for (const CellPos& cell : cells) {
+        set_cell(m_set, current_level, cell.row, cell.column, code);
+        paint_cell(cell.column, cell.row);
+    }
 }
 
 void Form1::show_hidden_notice_once(TileCode code) {
