@@ -74,8 +74,8 @@ Form1::LoadStep Form1::load_step() {
     return LoadStep::shown;
 }
 
-void Form1::message(const QString& text, const QString& title, const QString& detail) {
-    m_host.show_message(this, text, title_or_application(title), detail);
+void Form1::message(const QString& text, const QString& title, const QString& notes) {
+    m_host.show_message(this, text, title_or_application(title), notes, DetailPlace::under_text);
 }
 
 void Form1::closeEvent(QCloseEvent* event) {

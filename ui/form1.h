@@ -133,6 +133,7 @@ class Form1 : public QWidget, private HistoryTarget {
     void build_tool_frame();
     void build_object_frames();
     void build_save_frame();
+    void add_tooltips();
     void connect_handlers();
     void add_history_actions();
     void add_overview_actions();
@@ -254,7 +255,8 @@ class Form1 : public QWidget, private HistoryTarget {
     void show_current_level();
 
     // A message box with an OK button; an empty title stands for the application title.
-    void message(const QString& text, const QString& title = {}, const QString& detail = {});
+    // `notes` are shown in the box under the text.
+    void message(const QString& text, const QString& title = {}, const QString& notes = {});
 
     Host& m_host;
     LevelSet m_set;

@@ -94,6 +94,46 @@ void Form1::build_layout() {
 
     Timer1 = named(new QTimer(this), "Timer1");
     Timer1->setInterval(500);
+    add_tooltips();
+}
+
+void Form1::add_tooltips() {
+    // What each control does, and its key, for whoever rests the pointer on it.
+    for (const Tool& tool : m_tools) {
+        const TileKind& kind = kTiles[tool.code];
+        QString name = QLatin1String(kind.name);
+        name[0] = name[0].toUpper();
+        const QString tip = QStringLiteral("%1 (%2)").arg(name, QChar::fromLatin1(kind.key));
+        tool.option->setToolTip(tip);
+        tool.picture->setToolTip(tip);
+    }
+    const std::initializer_list<std::pair<QWidget*, const char*>> tips{
+        {Image1, "About and keys (F1)"},
+        {List1, "The level files of the game folder: Enter or a double-click loads one"},
+        {Command1, "Load the file selected in the list"},
+        {Command5, "Start a new set of empty levels"},
+        {Text2, "The Hatchrun version the set is made for"},
+        {Command2, "Show the previous level (Page Up)"},
+        {Command4, "Show the next level (Page Down)"},
+        {Command8, "Play the level shown in Hatchrun"},
+        {Text7, "The elevator's column, 1 to 19; 0 for none"},
+        {manx, "Where the man starts, across: 0 (left) to 156 (right)"},
+        {many, "Where the man starts, down: 0 (top) to 216 (bottom)"},
+        {Command6, "Copy the level shown to the editor's clipboard (Ctrl+C)"},
+        {Command7, "Paste the editor's clipboard over the level shown (Ctrl+V)"},
+        {Command9, "Insert an empty level after the one shown"},
+        {Text3, "The name to save the set under, in the game folder (Enter saves)"},
+        {Command3, "Save the set under the name above (Ctrl+S)"},
+    };
+    for (const auto& [control, tip] : tips) {
+        control->setToolTip(QLatin1String(tip));
+    }
+    for (const ChickenField& chicken : m_chicken_fields) {
+        chicken.field->setToolTip(
+            (chicken.is_x ? QStringLiteral("Chicken %1: its column, 1 to 20")
+                          : QStringLiteral("Chicken %1: its row counted from the bottom, 1 to 27"))
+                .arg(chicken.chicken));
+    }
 }
 
 void Form1::build_file_frames() {

@@ -6,10 +6,12 @@
 #include "drawing/level_drawing.h"
 #include "ui/hover_readout.h"
 #include "ui/level_canvas.h"
+#include "ui/small_widgets.h"
 
 #include <QApplication>
 #include <QDropEvent>
 #include <QGroupBox>
+#include <QHelpEvent>
 #include <QLabel>
 #include <QListWidget>
 #include <QMimeData>
@@ -126,6 +128,7 @@ TEST_F(KeysTest, ControlZInAFieldWithNothingOfItsOwnToUndoUndoesTheSet) {
 TEST_F(KeysTest, TheAboutBoxListsTheKeysAsTheyWork) {
     click("Image1");
     ASSERT_EQ(host.messages().size(), 1u);
+    EXPECT_TRUE(host.messages()[0].detail_under_text) << "the keys are behind a button";
     EXPECT_EQ(host.messages()[0].detail,
               QStringLiteral("Keys, while the focus is not in a text field or the file list:\r\n"
                              "Page Up, Page Down: previous and next level\r\n"
@@ -367,6 +370,64 @@ TEST_P(AboutKey, F1OpensTheAboutBoxWhereverTheFocus) {
 INSTANTIATE_TEST_SUITE_P(Widgets, AboutKey,
                          ::testing::Values("Picture1", "Command1", "Text1", "Text3", "List1"),
                          [](const auto& info) { return std::string(info.param); });
+
+// --- Tooltips ------------------------------------------------------------------------------
+
+TEST_F(KeysTest, EveryControlThatDoesSomethingHasATooltip) {
+    QList<QWidget*> controls;
+    for (QAbstractButton* button : editor().findChildren<QAbstractButton*>()) {
+        controls.append(button);
+    }
+    for (ClickablePicture* picture : editor().findChildren<ClickablePicture*>()) {
+        controls.append(picture);
+    }
+    for (QLineEdit* field : editor().findChildren<QLineEdit*>()) {
+        controls.append(field);
+    }
+    controls.append(editor().List1);
+    ASSERT_EQ(controls.size(), 9 + 6 + 7 + 21 + 1); // buttons, options, pictures, fields, list
+    for (const QWidget* control : controls) {
+        EXPECT_FALSE(control->toolTip().isEmpty()) << control->objectName().toStdString();
+    }
+}
+
+struct TipCase {
+    const char* control;
+    const char* tip;
+};
+
+void PrintTo(const TipCase& tip, std::ostream* out) {
+    *out << tip.control;
+}
+
+class TooltipTest : public KeysTest, public ::testing::WithParamInterface<TipCase> {};
+
+TEST_P(TooltipTest, ShowsWhenThePointerRestsOnTheControl) {
+    QWidget* control = this->control<QWidget>(GetParam().control);
+    const QPoint middle = control->rect().center();
+    QHelpEvent rest(QEvent::ToolTip, middle, control->mapToGlobal(middle));
+    QApplication::sendEvent(control, &rest);
+    EXPECT_TRUE(QToolTip::isVisible());
+    EXPECT_EQ(QToolTip::text(), QLatin1String(GetParam().tip));
+    QToolTip::hideText();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Controls, TooltipTest,
+    ::testing::Values(
+        TipCase{"Image1", "About and keys (F1)"}, TipCase{"wall", "Wall (1)"},
+        TipCase{"Option2", "Egg (2)"}, TipCase{"seed", "Seed (3)"},
+        TipCase{"Option4", "Ladder (4)"}, TipCase{"hwall", "Hidden brick (5)"},
+        TipCase{"sladder", "Solid ladder (6)"},
+        TipCase{"Command1", "Load the file selected in the list"},
+        TipCase{"Command2", "Show the previous level (Page Up)"},
+        TipCase{"Command3", "Save the set under the name above (Ctrl+S)"},
+        TipCase{"Command6", "Copy the level shown to the editor's clipboard (Ctrl+C)"},
+        TipCase{"Command7", "Paste the editor's clipboard over the level shown (Ctrl+V)"},
+        TipCase{"Command8", "Play the level shown in Hatchrun"},
+        TipCase{"Text1", "Chicken 1: its column, 1 to 20"},
+        TipCase{"Text16", "Chicken 8: its row counted from the bottom, 1 to 27"}),
+    [](const auto& info) { return std::string(info.param.control); });
 
 TEST(HoverReadout, NamesTheCornerCells) {
     Level level;

@@ -2,12 +2,19 @@
 // as the screen would show it, and the test reads that picture, not widget properties.
 #include "tests/ui/editor_fixture.h"
 
+#include "desktop/qt_host.h"
 #include "ui/level_canvas.h"
 
 #include <QApplication>
 #include <QGroupBox>
+#include <QGuiApplication>
 #include <QListWidget>
+#include <QMessageBox>
 #include <QPushButton>
+#include <QScreen>
+#include <QTest>
+#include <QTimer>
+#include <functional>
 
 namespace nestwright::testing {
 namespace {
@@ -236,6 +243,112 @@ TEST_F(TestLevelLookTest, ShowsTheFocusAndThePress) {
     const QImage focused = button_pixels();
     EXPECT_GT(differing_pixels(focused, released), 20) << "the focus does not show";
     EXPECT_GT(red_pixels(focused), face_area(focused) / 2);
+}
+
+// --- Message boxes as the desktop shows them
+// ------------------------------------------------------
+
+// What a box of the desktop host showed, read while it was open; it is then closed.
+struct ShownBox {
+    bool shown = false;
+    QRect frame;
+    QString text;
+    QString shown_under_text;
+    QStringList buttons;
+};
+
+ShownBox open_and_close_box(const std::function<void()>& open) {
+    ShownBox seen;
+    QTimer::singleShot(0, [&seen] {
+        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        if (!box) {
+            return; // nothing waits for an answer
+        }
+        seen.shown = true;
+        seen.frame = box->frameGeometry();
+        seen.text = box->text();
+        seen.shown_under_text = box->informativeText();
+        for (const QAbstractButton* button : box->findChildren<QAbstractButton*>()) {
+            if (button->isVisible()) {
+                seen.buttons.append(button->text());
+            }
+        }
+        box->done(QMessageBox::Ok);
+    });
+    open();
+    return seen;
+}
+
+// Qt centres a box on its owner less its guess of the window frame's size (10 across and 40
+// down where the platform reports no frame, as offscreen): that much off the middle.
+::testing::AssertionResult centred_on(const QRect& box, const QRect& owner) {
+    const QPoint off = box.center() - owner.center();
+    if (std::abs(off.x()) <= 12 && std::abs(off.y()) <= 42) {
+        return ::testing::AssertionSuccess();
+    }
+    return ::testing::AssertionFailure()
+           << "the box's middle is " << off.x() << ", " << off.y() << " off the middle of "
+           << owner.x() << ", " << owner.y() << " " << owner.width() << "x" << owner.height();
+}
+
+class DesktopBoxTest : public LooksTest {
+  protected:
+    QtHost desktop;
+};
+
+TEST_F(DesktopBoxTest, TheAboutBoxShowsItsKeysWithoutADetailsButton) {
+    // The window's own About text and key list, as recorded, shown by the desktop host.
+    click("Image1");
+    ASSERT_EQ(host.messages().size(), 1u);
+    const HostCall about = host.messages()[0];
+    const ShownBox box = open_and_close_box([&] {
+        desktop.show_message(&editor(), about.text, about.title, about.detail,
+                             about.detail_under_text ? DetailPlace::under_text
+                                                     : DetailPlace::behind_button);
+    });
+    ASSERT_TRUE(box.shown);
+    EXPECT_EQ(box.shown_under_text,
+              QString(about.detail).replace(QStringLiteral("\r\n"), QStringLiteral("\n")));
+    EXPECT_EQ(box.buttons, QStringList{QStringLiteral("OK")})
+        << box.buttons.join(QLatin1Char(',')).toStdString();
+    EXPECT_TRUE(centred_on(box.frame, editor().frameGeometry()));
+}
+
+TEST_F(DesktopBoxTest, AReasonStaysBehindTheDetailsButton) {
+    const ShownBox box = open_and_close_box([&] {
+        desktop.show_message(&editor(), QStringLiteral("Critical"), QStringLiteral("Title"),
+                             QStringLiteral("line 5: why"), DetailPlace::behind_button);
+    });
+    ASSERT_TRUE(box.shown);
+    EXPECT_TRUE(box.shown_under_text.isEmpty());
+    EXPECT_EQ(box.buttons.size(), 2) << box.buttons.join(QLatin1Char(',')).toStdString();
+}
+
+// A box whose window is not on the screen yet (the main window during its load step) goes
+// with the window the user works in, or with none, to the middle of the screen.
+TEST_F(DesktopBoxTest, ABoxOfAWindowNotShownIsCentredOnTheActiveWindowOrTheScreen) {
+    QWidget hidden;
+    hidden.setGeometry(0, 0, 579, 429);
+    const QRect screen = QGuiApplication::primaryScreen()->geometry();
+    const auto question = [&] {
+        return open_and_close_box([&] {
+            desktop.ask_yes_no(&hidden, QStringLiteral("Question?"), QStringLiteral("Title"));
+        });
+    };
+    editor().hide();
+    const ShownBox alone = question();
+    ASSERT_TRUE(alone.shown);
+    EXPECT_TRUE(centred_on(alone.frame, screen)) << "with no window shown";
+
+    QWidget working(nullptr, Qt::Dialog);
+    working.setGeometry(screen.right() - 330, screen.bottom() - 230, 300, 200);
+    working.show();
+    working.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&working));
+    const ShownBox with_dialog = question();
+    ASSERT_TRUE(with_dialog.shown);
+    EXPECT_TRUE(centred_on(with_dialog.frame, working.frameGeometry())) << "with a dialog";
+    editor().show();
 }
 
 // --- A desktop theme's font --------------------------------------------------------------------
