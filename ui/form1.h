@@ -134,6 +134,9 @@ class Form1 : public QWidget, private HistoryTarget {
     void build_object_frames();
     void build_save_frame();
     void add_tooltips();
+    // The level labels in their places, each widened about its middle as far as its frame
+    // allows while its text is wider than its place ("20000 levels").
+    void fit_level_labels();
     void connect_handlers();
     void add_history_actions();
     void add_overview_actions();

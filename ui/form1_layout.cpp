@@ -17,6 +17,7 @@
 #include <QListWidget>
 #include <QPushButton>
 #include <QTimer>
+#include <algorithm>
 
 namespace nestwright {
 
@@ -49,6 +50,28 @@ QLabel* label(QWidget* parent, const char* name, const QString& text, QRect geom
     auto* plain = named(new QLabel(text, parent), name);
     plain->setGeometry(geometry);
     return plain;
+}
+
+// The level count and level number labels' places in their frame.
+const QRect kLabel1Place = twips_rect(120, 240, 855, 255);
+const QRect kLabel2Place = twips_rect(120, 480, 855, 255);
+
+// Places a boxed label in `place`, or, while its text is wider than that, in as much more
+// room about the same middle as it needs, within the frame's lines.
+void fit_to_text(QLabel& label, const QRect& place) {
+    constexpr int kFrameLines = 2; // each side of a frame: its dark and its light line
+    const int inside = label.parentWidget()->width() - 2 * kFrameLines;
+    // "9999 levels" just fits the place it was laid out for; a wider text gets a pixel of room
+    // on either side.
+    const int text_width = label.fontMetrics().horizontalAdvance(label.text());
+    if (text_width + 2 * label.frameWidth() <= place.width()) {
+        label.setGeometry(place);
+        return;
+    }
+    const int width = std::min(text_width + 2 * (label.frameWidth() + 1), inside);
+    const int left =
+        std::clamp(place.center().x() + 1 - width / 2, kFrameLines, kFrameLines + inside - width);
+    label.setGeometry(left, place.y(), width, place.height());
 }
 
 } // namespace
@@ -153,8 +176,8 @@ void Form1::build_file_frames() {
         button(Frame3, "Command5", QStringLiteral("New File"), twips_rect(120, 1320, 855, 255));
 
     Frame2 = frame(this, "Frame2", QStringLiteral("File Details:"), QRect(0, 110, 71, 137));
-    Label1 = label(Frame2, "Label1", QString(), twips_rect(120, 240, 855, 255));
-    Label2 = label(Frame2, "Label2", QString(), twips_rect(120, 480, 855, 255));
+    Label1 = label(Frame2, "Label1", QString(), kLabel1Place);
+    Label2 = label(Frame2, "Label2", QString(), kLabel2Place);
     for (QLabel* boxed : {Label1, Label2}) {
         boxed->setFrameShape(QFrame::Box);
         boxed->setAlignment(Qt::AlignCenter);
@@ -252,6 +275,11 @@ void Form1::build_save_frame() {
         field(Frame4, "Text3", QStringLiteral("Output File.txt"), twips_rect(120, 240, 1215, 285));
     Command3 =
         button(Frame4, "Command3", QStringLiteral("Save File"), twips_rect(120, 600, 1215, 255));
+}
+
+void Form1::fit_level_labels() {
+    fit_to_text(*Label1, kLabel1Place);
+    fit_to_text(*Label2, kLabel2Place);
 }
 
 void Form1::centre_on_screen() {

@@ -87,6 +87,7 @@ void Form1::draw_once() {
     if (!set_loaded) {
         Label1->setText(QString());
         Label2->setText(QString());
+        fit_level_labels();
         return;
     }
     refreshing = 1;
@@ -107,6 +108,7 @@ void Form1::draw_once() {
                     QStringLiteral(" levels"));
     Label2->setText(QStringLiteral("Level ") +
                     QString::fromStdString(number_text(static_cast<int>(current_level))));
+    fit_level_labels();
 
     for (int column = 1; column <= kColumns; ++column) {
         // Every cell of the column as paint_cell paints it: nothing runs between the cells

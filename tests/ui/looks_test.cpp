@@ -3,11 +3,13 @@
 #include "tests/ui/editor_fixture.h"
 
 #include "desktop/qt_host.h"
+#include "desktop/twips.h"
 #include "ui/level_canvas.h"
 
 #include <QApplication>
 #include <QGroupBox>
 #include <QGuiApplication>
+#include <QLabel>
 #include <QListWidget>
 #include <QMessageBox>
 #include <QPushButton>
@@ -244,6 +246,68 @@ TEST_F(TestLevelLookTest, ShowsTheFocusAndThePress) {
     EXPECT_GT(differing_pixels(focused, released), 20) << "the focus does not show";
     EXPECT_GT(red_pixels(focused), face_area(focused) / 2);
 }
+
+// --- The level labels ------------------------------------------------------------------------
+
+class LevelLabelTest : public LooksTest, public ::testing::WithParamInterface<int> {
+  protected:
+    // The boxed label shows its whole text: the box lies inside its frame's lines, in the
+    // label's rows, its border whole, and the text's ink inside it, clear of it, as wide as
+    // the text.
+    void expect_whole_text(const QLabel* label, const QRect& place) {
+        SCOPED_TRACE(label->text().toStdString());
+        const QRect box = label->geometry();
+        EXPECT_EQ(box.top(), place.top());
+        EXPECT_EQ(box.height(), place.height());
+        EXPECT_GE(box.left(), 2);
+        EXPECT_LE(box.right(), label->parentWidget()->width() - 3);
+        EXPECT_LE(std::abs(box.center().x() - place.center().x()), 2) << "moved off its place";
+
+        const QImage image = shown(QRect(label->mapTo(&editor(), QPoint()), box.size()));
+        const auto dark = [&](int x, int y) { return qGray(image.pixel(x, y)) < 128; };
+        for (int y = 0; y < image.height(); ++y) {
+            EXPECT_TRUE(dark(0, y) && dark(image.width() - 1, y)) << "border, row " << y;
+        }
+        int first_ink = image.width();
+        int last_ink = -1;
+        for (int y = 1; y < image.height() - 1; ++y) {
+            for (int x = 1; x < image.width() - 1; ++x) {
+                if (dark(x, y)) {
+                    first_ink = std::min(first_ink, x);
+                    last_ink = std::max(last_ink, x);
+                }
+            }
+        }
+        ASSERT_GE(last_ink, 0) << "no text";
+        EXPECT_GE(first_ink, 2) << "the text runs into the box's left side";
+        EXPECT_LE(last_ink, image.width() - 3) << "the text runs into the box's right side";
+        EXPECT_GE(last_ink - first_ink + 1,
+                  label->fontMetrics().horizontalAdvance(label->text()) - 3)
+            << "the text is cut";
+    }
+};
+
+TEST_P(LevelLabelTest, ShowTheirWholeText) {
+    const int count = GetParam();
+    write_level_set(QStringLiteral("many.txt"), numbered_set(count));
+    load_game_file(QStringLiteral("many.txt"));
+    ASSERT_EQ(editor().level_set().level_count(), count);
+    const QRect count_place = twips_rect(120, 240, 855, 255);
+    const QRect number_place = twips_rect(120, 480, 855, 255);
+    expect_whole_text(editor().Label1, count_place);
+    expect_whole_text(editor().Label2, number_place);
+    editor().show_level(static_cast<std::int16_t>(count));
+    expect_whole_text(editor().Label2, number_place);
+    if (count < 10000) {
+        EXPECT_EQ(editor().Label1->geometry(), count_place) << "a short text keeps the place";
+    }
+    // Back to a short text, the label is in its place again.
+    new_file();
+    EXPECT_EQ(editor().Label1->geometry(), count_place);
+    EXPECT_EQ(editor().Label2->geometry(), number_place);
+}
+
+INSTANTIATE_TEST_SUITE_P(Counts, LevelLabelTest, ::testing::Values(8, 9999, 20000, 32767));
 
 // --- Message boxes as the desktop shows them
 // ------------------------------------------------------
