@@ -1,5 +1,7 @@
 #include "desktop/qt_host.h"
 
+#include "desktop/window_placement.h"
+
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QInputDialog>
@@ -32,8 +34,9 @@ QWidget* owner_on_screen(QWidget* parent) {
 
 void QtHost::show_message(QWidget* parent, const QString& text, const QString& title,
                           const QString& detail, DetailPlace place) {
-    QMessageBox box(QMessageBox::NoIcon, title, for_display(text), QMessageBox::Ok,
-                    owner_on_screen(parent));
+    QWidget* owner = owner_on_screen(parent);
+    QMessageBox box(QMessageBox::NoIcon, title, for_display(text), QMessageBox::Ok, owner);
+    centre_on_owner_when_shown(box, owner);
     if (!detail.isEmpty()) {
         if (place == DetailPlace::under_text) {
             box.setInformativeText(for_display(detail));
@@ -45,17 +48,22 @@ void QtHost::show_message(QWidget* parent, const QString& text, const QString& t
 }
 
 bool QtHost::ask_yes_no(QWidget* parent, const QString& text, const QString& title) {
+    QWidget* owner = owner_on_screen(parent);
     QMessageBox box(QMessageBox::Question, title, for_display(text),
-                    QMessageBox::Yes | QMessageBox::No, owner_on_screen(parent));
+                    QMessageBox::Yes | QMessageBox::No, owner);
+    centre_on_owner_when_shown(box, owner);
     return box.exec() == QMessageBox::Yes;
 }
 
 QString QtHost::prompt(QWidget* parent, const QString& text, const QString& title,
                        const QString& default_answer) {
-    bool accepted = false;
-    const QString answer = QInputDialog::getText(owner_on_screen(parent), title, text,
-                                                 QLineEdit::Normal, default_answer, &accepted);
-    return accepted ? answer : QString();
+    QWidget* owner = owner_on_screen(parent);
+    QInputDialog dialog(owner);
+    dialog.setWindowTitle(title);
+    dialog.setLabelText(text);
+    dialog.setTextValue(default_answer);
+    centre_on_owner_when_shown(dialog, owner);
+    return dialog.exec() == QDialog::Accepted ? dialog.textValue() : QString();
 }
 
 void QtHost::beep() {

@@ -53,6 +53,7 @@ class LevelCanvas : public QWidget {
     void wheelEvent(QWheelEvent* event) override;
 
   private:
+    void paint_border(QPainter& painter) const;
     void paint_grid_lines(QPainter& painter, const QRect& target) const;
     void paint_preview(QPainter& painter, const QRect& target) const;
 
