@@ -14,7 +14,8 @@ namespace nestwright::bench {
 
 class SilentHost final : public Host {
   public:
-    void show_message(QWidget*, const QString&, const QString&, const QString&) override {}
+    void show_message(QWidget*, const QString&, const QString&, const QString&,
+                      DetailPlace) override {}
     bool ask_yes_no(QWidget*, const QString&, const QString&) override { return true; }
     QString prompt(QWidget*, const QString&, const QString&,
                    const QString& default_answer) override {

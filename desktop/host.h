@@ -21,15 +21,24 @@ struct EarlyEnd {
 };
 using EarlyFailureHandler = std::function<void(const EarlyEnd&)>;
 
+// Where a message box shows the detail it is given.
+enum class DetailPlace {
+    behind_button, // behind a details button, for the reason behind a message
+    under_text,    // in the box, under its text, for what the box is there to tell
+};
+
 // Every box is given its title: the callers fill in their own default (the editor's is
-// title_or_application in ui/form1.h), so a host shows the title as it is.
+// title_or_application in ui/form1.h), so a host shows the title as it is. A box opens
+// centred on the window it belongs to: its parent's window, or, while that is not on the
+// screen (a main window whose load step has not shown it), the window the user works in.
 class Host {
   public:
     virtual ~Host() = default;
 
-    // A modal box with an OK button and no icon. `detail` goes behind a details button.
+    // A modal box with an OK button and no icon, and the detail where `place` says.
     virtual void show_message(QWidget* parent, const QString& text, const QString& title,
-                              const QString& detail = {}) = 0;
+                              const QString& detail = {},
+                              DetailPlace place = DetailPlace::behind_button) = 0;
     // A modal Yes/No box with the question icon; true for Yes.
     virtual bool ask_yes_no(QWidget* parent, const QString& text, const QString& title) = 0;
     // A modal text prompt; an empty text on Cancel.

@@ -6,6 +6,7 @@
 #include <QProxyStyle>
 #include <QStyleFactory>
 #include <QStyleOption>
+#include <QWidget>
 #include <qdrawutil.h>
 
 #include <algorithm>
@@ -34,11 +35,19 @@ QStringList installed_preferred_family() {
     return preferred_families();
 }
 
+// A font with every property set, to the plain value where none is given: a default font
+// would be a copy of the application's font of the moment, bold or italic as a theme made it.
+QFont plain_font() {
+    QFont font{QStringList{}};
+    font.setResolveMask(QFont::AllPropertiesResolved);
+    return font;
+}
+
 } // namespace
 
 QFont sans_serif_font(qreal points) {
     static const QStringList families = installed_preferred_family();
-    QFont font;
+    QFont font = plain_font();
     font.setFamilies(families);
     font.setStyleHint(QFont::SansSerif);
     font.setPointSizeF(points);
@@ -127,9 +136,17 @@ class EditorStyle : public QProxyStyle {
 
 } // namespace
 
+QFont editor_font() {
+    return sans_serif_font(8);
+}
+
+void keep_editor_font(QWidget& window) {
+    window.setFont(editor_font());
+}
+
 void apply_editor_look() {
     QApplication::setStyle(new EditorStyle); // the application takes ownership
-    QApplication::setFont(sans_serif_font(8));
+    QApplication::setFont(editor_font());
 }
 
 } // namespace nestwright

@@ -1,5 +1,7 @@
 #include "desktop/qt_host.h"
 
+#include "desktop/window_placement.h"
+
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QInputDialog>
@@ -14,29 +16,54 @@ namespace {
 QString for_display(QString text) {
     return text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
 }
+
+// The window a box is centred on. A window that is not on the screen has no place to centre
+// on (Qt would centre on where it would be, the screen's top-left corner): the box then goes
+// with the active window, as the one the user answers from, or with none, in the middle of
+// the screen.
+QWidget* owner_on_screen(QWidget* parent) {
+    QWidget* window = parent ? parent->window() : nullptr;
+    if (window && window->isVisible()) {
+        return window;
+    }
+    QWidget* active = QApplication::activeWindow();
+    return active && active->isVisible() ? active : nullptr;
+}
+
 } // namespace
 
 void QtHost::show_message(QWidget* parent, const QString& text, const QString& title,
-                          const QString& detail) {
-    QMessageBox box(QMessageBox::NoIcon, title, for_display(text), QMessageBox::Ok, parent);
+                          const QString& detail, DetailPlace place) {
+    QWidget* owner = owner_on_screen(parent);
+    QMessageBox box(QMessageBox::NoIcon, title, for_display(text), QMessageBox::Ok, owner);
+    centre_on_owner_when_shown(box, owner);
     if (!detail.isEmpty()) {
-        box.setDetailedText(for_display(detail));
+        if (place == DetailPlace::under_text) {
+            box.setInformativeText(for_display(detail));
+        } else {
+            box.setDetailedText(for_display(detail));
+        }
     }
     box.exec();
 }
 
 bool QtHost::ask_yes_no(QWidget* parent, const QString& text, const QString& title) {
+    QWidget* owner = owner_on_screen(parent);
     QMessageBox box(QMessageBox::Question, title, for_display(text),
-                    QMessageBox::Yes | QMessageBox::No, parent);
+                    QMessageBox::Yes | QMessageBox::No, owner);
+    centre_on_owner_when_shown(box, owner);
     return box.exec() == QMessageBox::Yes;
 }
 
 QString QtHost::prompt(QWidget* parent, const QString& text, const QString& title,
                        const QString& default_answer) {
-    bool accepted = false;
-    const QString answer =
-        QInputDialog::getText(parent, title, text, QLineEdit::Normal, default_answer, &accepted);
-    return accepted ? answer : QString();
+    QWidget* owner = owner_on_screen(parent);
+    QInputDialog dialog(owner);
+    dialog.setWindowTitle(title);
+    dialog.setLabelText(text);
+    dialog.setTextValue(default_answer);
+    centre_on_owner_when_shown(dialog, owner);
+    return dialog.exec() == QDialog::Accepted ? dialog.textValue() : QString();
 }
 
 void QtHost::beep() {

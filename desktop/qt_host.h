@@ -13,7 +13,7 @@ class QtHost final : public Host {
         : m_watch_milliseconds(watch_milliseconds) {}
 
     void show_message(QWidget* parent, const QString& text, const QString& title,
-                      const QString& detail) override;
+                      const QString& detail, DetailPlace place) override;
     bool ask_yes_no(QWidget* parent, const QString& text, const QString& title) override;
     QString prompt(QWidget* parent, const QString& text, const QString& title,
                    const QString& default_answer) override;

@@ -2,6 +2,7 @@
 
 #include <QEvent>
 #include <QGuiApplication>
+#include <QPointer>
 #include <QScreen>
 #include <QWidget>
 
@@ -49,7 +50,53 @@ class CentreWhenFramed : public QObject {
     QWidget& m_window;
 };
 
+// The middle of `window`'s outer rectangle put on the middle of `around`.
+void centre_within(QWidget& window, const QRect& around) {
+    const QSize outer = window.frameGeometry().size();
+    window.move(around.left() + around.width() / 2 - outer.width() / 2,
+                around.top() + around.height() / 2 - outer.height() / 2);
+}
+
+class CentreOnOwner : public QObject {
+  public:
+    CentreOnOwner(QWidget& window, const QWidget* owner)
+        : QObject(&window), m_window(window), m_owner(owner ? owner->window() : nullptr) {
+        window.installEventFilter(this);
+    }
+
+  protected:
+    bool eventFilter(QObject*, QEvent* event) override {
+        // Shown, and whenever its size changes (a box lays itself out as it is shown); and
+        // once more when the window manager has framed it, its outer size then known.
+        const QEvent::Type type = event->type();
+        if (type == QEvent::Show || type == QEvent::Resize) {
+            centre();
+        } else if (type == QEvent::Move && !m_framed && has_frame(m_window)) {
+            m_framed = true;
+            centre();
+        }
+        return false;
+    }
+
+  private:
+    void centre() {
+        if (m_owner) {
+            centre_within(m_window, m_owner->frameGeometry());
+        } else if (const QScreen* screen = QGuiApplication::primaryScreen()) {
+            centre_within(m_window, screen->geometry());
+        }
+    }
+
+    QWidget& m_window;
+    QPointer<const QWidget> m_owner;
+    bool m_framed = false;
+};
+
 } // namespace
+
+void centre_on_owner_when_shown(QWidget& window, const QWidget* owner) {
+    new CentreOnOwner(window, owner); // owned by the window
+}
 
 void centre_by_outer_size(QWidget& window) {
     centre_now(window);

@@ -11,4 +11,10 @@ namespace nestwright {
 // known yet before that; the window is then centred again as soon as its frame appears.
 void centre_by_outer_size(QWidget& window);
 
+// Centres a window about to be shown (a message box) on `owner`'s window, or with none on
+// the screen, by both outer sizes: once it is shown and has its size, and again once the
+// window manager has framed it. Qt's own placement guesses the frame it does not know yet
+// and leaves such a window up to a title bar's height off the middle.
+void centre_on_owner_when_shown(QWidget& window, const QWidget* owner);
+
 } // namespace nestwright

@@ -20,6 +20,7 @@ Form2::Form2(Host& host, const QString& folder_text)
     setObjectName(QStringLiteral("Form2"));
     setWindowTitle(QStringLiteral(" Welcome to Hatchrun Level Designer"));
     setFixedSize(twips(5730), twips(3315));
+    keep_editor_font(*this);
     build_layout();
     Text1->setText(folder_text);
     centre_on_screen();
@@ -60,6 +61,8 @@ void Form2::build_layout() {
     setTabOrder(Text1, Command1);
     Text1->setFocus();
     connect(Command1, &QPushButton::clicked, this, &Form2::Command1_Click);
+    // Enter in the field presses the button, as in a dialog with a default button.
+    connect(Text1, &QLineEdit::returnPressed, Command1, &QPushButton::click);
 }
 
 void Form2::centre_on_screen() {

@@ -38,6 +38,7 @@ Form1::Form1(Host& host)
     connect_handlers();
     add_history_actions();
     add_overview_actions();
+    add_key_actions();
     setAcceptDrops(true);
     m_version_text = Text2->text();
 }
@@ -82,8 +83,8 @@ Form1::LoadStep Form1::load_step() {
     return LoadStep::shown;
 }
 
-void Form1::message(const QString& text, const QString& title, const QString& detail) {
-    m_host.show_message(this, text, title_or_application(title), detail);
+void Form1::message(const QString& text, const QString& title, const QString& notes) {
+    m_host.show_message(this, text, title_or_application(title), notes, DetailPlace::under_text);
 }
 
 void Form1::closeEvent(QCloseEvent* event) {
@@ -171,7 +172,7 @@ void Form1::keyPressEvent(QKeyEvent* event) {
     // they do not use (Page Up in a field), which are still theirs.
     const QWidget* focused = focusWidget();
     const bool typing = qobject_cast<const QLineEdit*>(focused) || focused == List1;
-    if (typing || !window_key(*event)) {
+    if (!enter_key(*event) && (typing || !window_key(*event))) {
         QWidget::keyPressEvent(event);
     }
 }
@@ -220,18 +221,24 @@ void Form1::Image1_Click() {
             QStringLiteral("About:"),
             QStringLiteral("Keys, while the focus is not in a text field or the file list:\r\n"
                            "Page Up, Page Down: previous and next level\r\n"
+                           "Home, End: first and last level\r\n"
                            "1 to 6: wall, egg, seed, ladder, hidden brick, solid ladder\r\n"
-                           "Ctrl+S: save the file\r\n"
+                           "Ctrl+C, Ctrl+V: copy the level, paste over the level\r\n"
                            "G: show or hide the grid\r\n"
                            "Ctrl+Delete: delete the level\r\n"
                            "Alt+Up, Alt+Down: move the level one place earlier or later\r\n"
-                           "Shift+drag: fill a rectangle (right button: erase it)\r\n"
+                           "Shift+drag: fill a rectangle (right button: erase it; Esc: cancel "
+                           "it)\r\n"
                            "Ctrl+click: fill the area of the clicked tile (right button: "
                            "erase it)\r\n"
+                           "Anywhere: Ctrl+S save the file; F1 this box\r\n"
                            "Anywhere: Ctrl+Z undo, Ctrl+Shift+Z or Ctrl+Y redo; in a text field "
                            "they first undo and redo its typing\r\n"
                            "Anywhere: F2 or Ctrl+L the level overview; click a level to show it, "
                            "drag it to move it\r\n"
+                           "In the file list, Enter or a double-click: load the file; in the save "
+                           "name field, Enter: save\r\n"
+                           "The mouse wheel over the level: previous and next level\r\n"
                            "New File and Load File can be undone too."));
 }
 
@@ -293,6 +300,8 @@ void Form1::connect_handlers() {
     connect(Picture1, &LevelCanvas::moved, this, &Form1::Picture1_MouseMove);
     connect(Picture1, &LevelCanvas::released, this, &Form1::Picture1_MouseUp);
     connect(Picture1, &LevelCanvas::hovered, this, &Form1::Picture1_Hover);
+    connect(Picture1, &LevelCanvas::wheel_turned, this, &Form1::Picture1_Wheel);
+    connect(List1, &QListWidget::itemDoubleClicked, this, [this] { press_button(Command1); });
     connect(Timer1, &QTimer::timeout, this, &Form1::extra_blobs);
     for (const Tool& tool : m_tools) {
         connect(tool.picture, &ClickablePicture::clicked, this,

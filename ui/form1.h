@@ -146,6 +146,10 @@ class Form1 : public QWidget, private HistoryTarget {
     void build_tool_frame();
     void build_object_frames();
     void build_save_frame();
+    void add_tooltips();
+    // The level labels in their places, each widened about its middle as far as its frame
+    // allows while its text is wider than its place ("20000 levels").
+    void fit_level_labels();
     void connect_handlers();
     void add_history_actions();
     void add_overview_actions();
@@ -165,12 +169,19 @@ class Form1 : public QWidget, private HistoryTarget {
     void Picture1_MouseMove(Qt::MouseButtons buttons, int x, int y);
     void Picture1_MouseUp();
     void Picture1_Hover(int x, int y, QPoint global);
-    // The window's own keys (Page Up, Page Down, 1 to 6, Ctrl+S, G and the level order
-    // keys), taken wherever the focus is but in a text field or the file list, which use such
-    // keys themselves. Each is a command (run_command).
+    void Picture1_Wheel(int notches);
+    // The window's own keys (Page Up, Page Down, Home, End, 1 to 6, Ctrl+C, Ctrl+V, G and the
+    // level order keys), taken wherever the focus is but in a text field or the file list,
+    // which use such keys themselves. Each is a command (run_command).
     bool window_key(const QKeyEvent& key);
-    // What Page Up, Page Down, 1 to 6, Ctrl+S and G do; none for another key.
+    // What Page Up, Page Down, Home, End, 1 to 6, Ctrl+C, Ctrl+V and G do; none for another key.
     std::function<void()> view_command(const QKeyEvent& key);
+    // Enter in the file list and in the save name field; true when it was one of them.
+    bool enter_key(const QKeyEvent& key);
+    // Ctrl+S and F1, wherever the focus is.
+    void add_key_actions();
+    // Presses the button by a key, as a click on it would.
+    void press_button(QPushButton* button);
     // Ctrl+Z and Ctrl+Y in a text field whose own text history has nothing to take back.
     bool field_history_key(QLineEdit* field, const QKeyEvent& key);
     void tool_picture_click(const Tool& tool);
@@ -183,9 +194,12 @@ class Form1 : public QWidget, private HistoryTarget {
     bool fill_press(Qt::MouseButton button, int x, int y);
     bool fill_move(int x, int y);
     bool fill_release();
+    // Esc: the rectangle being dragged is dropped; true when there was one.
+    bool cancel_rectangle();
     // Stores `code` in each cell and paints it, as a drag does, as one step.
     void fill_cells(const std::vector<CellPos>& cells, TileCode code);
-    // What Ctrl+Delete, Alt+Up and Alt+Down do; none for another key.
+    // What Esc (while a rectangle is dragged), Ctrl+Delete, Alt+Up and Alt+Down do; none for
+    // another key.
     std::function<void()> tools_command(const QKeyEvent& key);
 
     // Object fields (form1_fields.cpp).
@@ -281,7 +295,8 @@ class Form1 : public QWidget, private HistoryTarget {
     void show_current_level();
 
     // A message box with an OK button; an empty title stands for the application title.
-    void message(const QString& text, const QString& title = {}, const QString& detail = {});
+    // `notes` are shown in the box under the text.
+    void message(const QString& text, const QString& title = {}, const QString& notes = {});
 
     Host& m_host;
     LevelSet m_set;
@@ -305,11 +320,14 @@ class Form1 : public QWidget, private HistoryTarget {
     int m_changes_running = 0;          // ChangeRunning
     std::deque<std::function<void()>> m_waiting_commands;
     bool m_running_commands = false;
+    // The pointer's last position in the open stroke, where a drag's line of cells goes on.
+    std::optional<QPoint> m_stroke_pointer;
     bool m_showing_level = false; // fix_man is running: what it corrects is no step
     QString m_version_text;       // the version field's text as last set by the program
     LevelOverview* m_overview = nullptr;
     // A press that fills: what it does until its button is let go.
-    enum class FillPress { none, rectangle, flood };
+    // A rectangle cancelled by Esc takes the rest of its drag, painting nothing.
+    enum class FillPress { none, rectangle, flood, cancelled };
     FillPress m_fill_press = FillPress::none;
     TileCode m_fill_code = tile::empty;
     CellPos m_rectangle_from;

@@ -17,6 +17,7 @@
 #include <QListWidget>
 #include <QPushButton>
 #include <QTimer>
+#include <algorithm>
 
 namespace nestwright {
 
@@ -51,6 +52,28 @@ QLabel* label(QWidget* parent, const char* name, const QString& text, QRect geom
     return plain;
 }
 
+// The level count and level number labels' places in their frame.
+const QRect kLabel1Place = twips_rect(120, 240, 855, 255);
+const QRect kLabel2Place = twips_rect(120, 480, 855, 255);
+
+// Places a boxed label in `place`, or, while its text is wider than that, in as much more
+// room about the same middle as it needs, within the frame's lines.
+void fit_to_text(QLabel& label, const QRect& place) {
+    constexpr int kFrameLines = 2; // each side of a frame: its dark and its light line
+    const int inside = label.parentWidget()->width() - 2 * kFrameLines;
+    // "9999 levels" just fits the place it was laid out for; a wider text gets a pixel of room
+    // on either side.
+    const int text_width = label.fontMetrics().horizontalAdvance(label.text());
+    if (text_width + 2 * label.frameWidth() <= place.width()) {
+        label.setGeometry(place);
+        return;
+    }
+    const int width = std::min(text_width + 2 * (label.frameWidth() + 1), inside);
+    const int left =
+        std::clamp(place.center().x() + 1 - width / 2, kFrameLines, kFrameLines + inside - width);
+    label.setGeometry(left, place.y(), width, place.height());
+}
+
 } // namespace
 
 void Form1::build_layout() {
@@ -58,6 +81,7 @@ void Form1::build_layout() {
     setWindowTitle(QStringLiteral("Hatchrun Nestwright V1.2"));
     setWindowIcon(QIcon(QPixmap::fromImage(load_picture(QStringLiteral("icon")))));
     setFixedSize(579, 429);
+    keep_editor_font(*this);
 
     // The canvas first, so that a frame widened over its edge is drawn above it.
     Picture1 = named(new LevelCanvas(this), "Picture1");
@@ -93,6 +117,46 @@ void Form1::build_layout() {
 
     Timer1 = named(new QTimer(this), "Timer1");
     Timer1->setInterval(500);
+    add_tooltips();
+}
+
+void Form1::add_tooltips() {
+    // What each control does, and its key, for whoever rests the pointer on it.
+    for (const Tool& tool : m_tools) {
+        const TileKind& kind = kTiles[tool.code];
+        QString name = QLatin1String(kind.name);
+        name[0] = name[0].toUpper();
+        const QString tip = QStringLiteral("%1 (%2)").arg(name, QChar::fromLatin1(kind.key));
+        tool.option->setToolTip(tip);
+        tool.picture->setToolTip(tip);
+    }
+    const std::initializer_list<std::pair<QWidget*, const char*>> tips{
+        {Image1, "About and keys (F1)"},
+        {List1, "The level files of the game folder: Enter or a double-click loads one"},
+        {Command1, "Load the file selected in the list"},
+        {Command5, "Start a new set of empty levels"},
+        {Text2, "The Hatchrun version the set is made for"},
+        {Command2, "Show the previous level (Page Up)"},
+        {Command4, "Show the next level (Page Down)"},
+        {Command8, "Play the level shown in Hatchrun"},
+        {Text7, "The elevator's column, 1 to 19; 0 for none"},
+        {manx, "Where the man starts, across: 0 (left) to 156 (right)"},
+        {many, "Where the man starts, down: 0 (top) to 216 (bottom)"},
+        {Command6, "Copy the level shown to the editor's clipboard (Ctrl+C)"},
+        {Command7, "Paste the editor's clipboard over the level shown (Ctrl+V)"},
+        {Command9, "Insert an empty level after the one shown"},
+        {Text3, "The name to save the set under, in the game folder (Enter saves)"},
+        {Command3, "Save the set under the name above (Ctrl+S)"},
+    };
+    for (const auto& [control, tip] : tips) {
+        control->setToolTip(QLatin1String(tip));
+    }
+    for (const ChickenField& chicken : m_chicken_fields) {
+        chicken.field->setToolTip(
+            (chicken.is_x ? QStringLiteral("Chicken %1: its column, 1 to 20")
+                          : QStringLiteral("Chicken %1: its row counted from the bottom, 1 to 27"))
+                .arg(chicken.chicken));
+    }
 }
 
 void Form1::build_file_frames() {
@@ -112,8 +176,8 @@ void Form1::build_file_frames() {
         button(Frame3, "Command5", QStringLiteral("New File"), twips_rect(120, 1320, 855, 255));
 
     Frame2 = frame(this, "Frame2", QStringLiteral("File Details:"), QRect(0, 110, 71, 137));
-    Label1 = label(Frame2, "Label1", QString(), twips_rect(120, 240, 855, 255));
-    Label2 = label(Frame2, "Label2", QString(), twips_rect(120, 480, 855, 255));
+    Label1 = label(Frame2, "Label1", QString(), kLabel1Place);
+    Label2 = label(Frame2, "Label2", QString(), kLabel2Place);
     for (QLabel* boxed : {Label1, Label2}) {
         boxed->setFrameShape(QFrame::Box);
         boxed->setAlignment(Qt::AlignCenter);
@@ -211,6 +275,11 @@ void Form1::build_save_frame() {
         field(Frame4, "Text3", QStringLiteral("Output File.txt"), twips_rect(120, 240, 1215, 285));
     Command3 =
         button(Frame4, "Command3", QStringLiteral("Save File"), twips_rect(120, 600, 1215, 255));
+}
+
+void Form1::fit_level_labels() {
+    fit_to_text(*Label1, kLabel1Place);
+    fit_to_text(*Label2, kLabel2Place);
 }
 
 void Form1::centre_on_screen() {

@@ -67,6 +67,15 @@ bool Form1::fill_move(int x, int y) {
     return true;
 }
 
+bool Form1::cancel_rectangle() {
+    if (m_fill_press != FillPress::rectangle) {
+        return false;
+    }
+    m_fill_press = FillPress::cancelled;
+    Picture1->set_preview(QRect());
+    return true;
+}
+
 bool Form1::fill_release() {
     const FillPress press = std::exchange(m_fill_press, FillPress::none);
     if (press == FillPress::none) {
@@ -93,6 +102,10 @@ void Form1::fill_cells(const std::vector<CellPos>& cells, TileCode code) {
 
 std::function<void()> Form1::tools_command(const QKeyEvent& key) {
     const Qt::KeyboardModifiers modifiers = key.modifiers() & ~Qt::KeypadModifier;
+    // Shift may still be held from the press that began the rectangle.
+    if (key.key() == Qt::Key_Escape && m_fill_press == FillPress::rectangle) {
+        return [this] { cancel_rectangle(); };
+    }
     if (key.key() == Qt::Key_Delete && modifiers == Qt::ControlModifier) {
         return [this] { delete_shown_level(); };
     }

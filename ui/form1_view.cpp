@@ -8,14 +8,67 @@
 #include "ui/level_canvas.h"
 #include "ui/small_widgets.h"
 
+#include <QAction>
 #include <QCoreApplication>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QPushButton>
 #include <QToolTip>
+#include <algorithm>
+#include <cstdlib>
+#include <optional>
+#include <vector>
 
 namespace nestwright {
+
+namespace {
+
+// The cells a drag passed over from one pointer position to the next, in the order passed:
+// the pixels of the straight line between them (Bresenham's), beyond the first, each taken
+// to its cell as a press there would take it, where a press would paint. The cell of the
+// second position comes last, also when the pointer stayed in it; the first position's cell
+// was painted by its own event.
+std::vector<CellPos> cells_passed(QPoint from, QPoint to) {
+    std::vector<CellPos> cells;
+    const auto cell_of = [](QPoint pixel) {
+        return CellPos{column_at(pixel.x()), row_at(pixel.y())};
+    };
+    // No cell is column 0: a first position beyond the bounds is no cell passed.
+    CellPos last = inside_drawing_bounds(from.x(), from.y()) ? cell_of(from) : CellPos{0, 0};
+    const int dx = std::abs(to.x() - from.x());
+    const int dy = -std::abs(to.y() - from.y());
+    const int step_x = from.x() < to.x() ? 1 : -1;
+    const int step_y = from.y() < to.y() ? 1 : -1;
+    int error = dx + dy;
+    QPoint pixel = from;
+    while (pixel != to) {
+        const int doubled = 2 * error;
+        if (doubled >= dy) {
+            error += dy;
+            pixel.rx() += step_x;
+        }
+        if (doubled <= dx) {
+            error += dx;
+            pixel.ry() += step_y;
+        }
+        if (!inside_drawing_bounds(pixel.x(), pixel.y())) {
+            continue;
+        }
+        const CellPos cell = cell_of(pixel);
+        if (cell != last) {
+            cells.push_back(cell);
+            last = cell;
+        }
+    }
+    if (inside_drawing_bounds(to.x(), to.y()) && cells.empty()) {
+        cells.push_back(cell_of(to)); // every move paints the cell under the pointer
+    }
+    return cells;
+}
+
+} // namespace
 
 void Form1::draw_it() {
     if (m_refresh_depth == kRefreshNesting) {
@@ -49,6 +102,7 @@ void Form1::draw_once() {
     if (!set_loaded) {
         Label1->setText(QString());
         Label2->setText(QString());
+        fit_level_labels();
         return;
     }
     refreshing = 1;
@@ -69,6 +123,7 @@ void Form1::draw_once() {
                     QStringLiteral(" levels"));
     Label2->setText(QStringLiteral("Level ") +
                     QString::fromStdString(number_text(static_cast<int>(current_level))));
+    fit_level_labels();
 
     for (int column = 1; column <= kColumns; ++column) {
         // Every cell of the column as paint_cell paints it: nothing runs between the cells
@@ -116,6 +171,7 @@ void Form1::extra_blobs() {
 }
 
 void Form1::Picture1_MouseDown(Qt::MouseButton button, int x, int y) {
+    m_stroke_pointer.reset(); // a drag goes on from this press, or from nowhere
     if (fill_press(button, x, y)) {
         return;
     }
@@ -127,6 +183,7 @@ void Form1::Picture1_MouseDown(Qt::MouseButton button, int x, int y) {
     const ChangeRunning running(*this);
     close_stroke();
     open_stroke();
+    m_stroke_pointer = QPoint(x, y);
     stroke_will_change();
     set_cell(m_set, current_level, row_at(y), column_at(x), code);
     draw_it();
@@ -174,8 +231,17 @@ std::function<void()> Form1::view_command(const QKeyEvent& key) {
         const auto tool = static_cast<std::size_t>(key.key() - Qt::Key_1);
         return [this, tool] { tool_picture_click(m_tools[tool]); };
     }
-    if (key.key() == Qt::Key_S && modifiers == Qt::ControlModifier) {
-        return [this] { Command3_Click(); };
+    if (key.key() == Qt::Key_Home && modifiers == Qt::NoModifier) {
+        return [this] { show_level(1); };
+    }
+    if (key.key() == Qt::Key_End && modifiers == Qt::NoModifier) {
+        return [this] { show_level(m_set.level_count()); };
+    }
+    if (key.key() == Qt::Key_C && modifiers == Qt::ControlModifier) {
+        return [this] { Command6->click(); }; // nothing while Copy Level cannot be pressed
+    }
+    if (key.key() == Qt::Key_V && modifiers == Qt::ControlModifier) {
+        return [this] { Command7->click(); };
     }
     if (key.key() == Qt::Key_G && modifiers == Qt::NoModifier) {
         return [this] { Picture1->set_grid_shown(!Picture1->grid_shown()); };
@@ -183,24 +249,83 @@ std::function<void()> Form1::view_command(const QKeyEvent& key) {
     return {};
 }
 
+bool Form1::enter_key(const QKeyEvent& key) {
+    if (key.key() != Qt::Key_Return && key.key() != Qt::Key_Enter) {
+        return false;
+    }
+    // Each presses the button under it: Load File for the file list, Save File for its name.
+    const QWidget* focused = focusWidget();
+    if (focused == List1) {
+        press_button(Command1);
+    } else if (focused == Text3) {
+        press_button(Command3);
+    } else {
+        return false;
+    }
+    return true;
+}
+
+void Form1::press_button(QPushButton* button) {
+    // As a click on the button: the focus leaves a text field or the file list first, so
+    // that its leave handler runs (the version field takes its value, a widened frame
+    // narrows) before the button's handler does.
+    const QWidget* focused = focusWidget();
+    if (qobject_cast<const QLineEdit*>(focused) || focused == List1) {
+        button->setFocus(Qt::ShortcutFocusReason);
+    }
+    button->click();
+}
+
+void Form1::add_key_actions() {
+    // Wherever the focus is: a text field and the file list have no use for these keys.
+    auto* save_action = new QAction(QStringLiteral("Save File"), this);
+    save_action->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_S));
+    // Taken now and done once a change that is running has ended, as the window's other keys.
+    connect(save_action, &QAction::triggered, this,
+            [this] { run_command([this] { press_button(Command3); }); });
+    auto* about_action = new QAction(QStringLiteral("About"), this);
+    about_action->setShortcut(QKeySequence(Qt::Key_F1));
+    connect(about_action, &QAction::triggered, this, &Form1::Image1_Click);
+    addAction(save_action);
+    addAction(about_action);
+}
+
+void Form1::Picture1_Wheel(int notches) {
+    // Turned away from the user, the wheel goes back towards level 1, as a list scrolls up.
+    if (set_loaded) {
+        show_level(static_cast<std::int16_t>(
+            std::clamp<int>(current_level - notches, 1, m_set.level_count())));
+    }
+}
+
 void Form1::Picture1_MouseMove(Qt::MouseButtons buttons, int x, int y) {
     if (buttons != Qt::NoButton && fill_move(x, y)) {
         return;
     }
-    if (buttons == Qt::NoButton || !set_loaded || !inside_drawing_bounds(x, y)) {
+    if (buttons == Qt::NoButton || !set_loaded) {
+        return;
+    }
+    const QPoint pointer(x, y);
+    // A drag whose stroke was ended under it (the level changed, or an undo) goes on as a
+    // stroke of its own, from where the pointer is now.
+    const std::optional<QPoint> from = m_stroke ? m_stroke_pointer : std::nullopt;
+    m_stroke_pointer = pointer;
+    const std::vector<CellPos> cells = from ? cells_passed(*from, pointer)
+                                       : inside_drawing_bounds(x, y)
+                                           ? std::vector<CellPos>{{column_at(x), row_at(y)}}
+                                           : std::vector<CellPos>{};
+    if (cells.empty()) {
         return;
     }
     const TileCode code = buttons == Qt::RightButton ? tile::empty : current_tool;
-    const int column = column_at(x);
-    const int row = row_at(y);
-    // A drag whose stroke was ended under it (the level changed, or an undo) goes on as a
-    // stroke of its own, so that nothing it paints is left out of the history.
     if (!m_stroke) {
-        open_stroke();
+        open_stroke(); // so that nothing a drag paints is left out of the history
     }
     stroke_will_change();
-    set_cell(m_set, current_level, row, column, code);
-    paint_cell(column, row);
+    for (const CellPos& cell : cells) {
+        set_cell(m_set, current_level, cell.row, cell.column, code);
+        paint_cell(cell.column, cell.row);
+    }
 }
 
 void Form1::show_hidden_notice_once(TileCode code) {

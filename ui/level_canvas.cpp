@@ -5,8 +5,8 @@
 #include <QMouseEvent>
 #include <QPaintEvent>
 #include <QPainter>
+#include <QWheelEvent>
 #include <cmath>
-#include <qdrawutil.h>
 #include <utility>
 
 namespace nestwright {
@@ -76,13 +76,37 @@ void LevelCanvas::paint_preview(QPainter& painter, const QRect& target) const {
     painter.drawRect(outline);
 }
 
+void LevelCanvas::paint_border(QPainter& painter) const {
+    // The sunken border of a classic picture box, two lines deep, each line a pixel of the
+    // window's scale: at a scale above 1 a line drawn with a pen would be one screen pixel
+    // thin and leave the rest of the border unpainted, showing whatever was there before
+    // (a frame that lay over the canvas). Filled boxes cover every pixel at any scale.
+    const int right = width() - 1;
+    const int bottom = height() - 1;
+    const QPalette& colours = palette();
+    const auto line = [&painter](int left, int top, int line_right, int line_bottom,
+                                 const QColor& colour) {
+        painter.fillRect(QRect(QPoint(left, top), QPoint(line_right, line_bottom)), colour);
+    };
+    // The outer line: dark above and to the left, light below and to the right.
+    line(0, 0, right - 1, 0, colours.dark().color());
+    line(0, 1, 0, bottom - 1, colours.dark().color());
+    line(0, bottom, right, bottom, colours.light().color());
+    line(right, 0, right, bottom - 1, colours.light().color());
+    // The inner line: the shadow above and to the left, the midlight below and to the right.
+    line(1, 1, right - 2, 1, colours.shadow().color());
+    line(1, 2, 1, bottom - 2, colours.shadow().color());
+    line(1, bottom - 1, right - 1, bottom - 1, colours.midlight().color());
+    line(right - 1, 1, right - 1, bottom - 2, colours.midlight().color());
+}
+
 void LevelCanvas::paintEvent(QPaintEvent* event) {
     QPainter painter(this);
     const QRect drawing_area(kBorder, kBorder, kDrawingWidth, kDrawingHeight);
     // Refreshes, drags and ticks repaint only the drawing area: the border is drawn only
     // when a repaint reaches it, since drawing its lines clipped away costs more than a cell.
     if (!drawing_area.contains(event->rect())) {
-        qDrawWinPanel(&painter, rect(), palette(), true);
+        paint_border(painter);
     }
     const QRect target = event->rect() & drawing_area;
     if (!target.isEmpty()) {
@@ -124,6 +148,18 @@ void LevelCanvas::mouseMoveEvent(QMouseEvent* event) {
 void LevelCanvas::mouseReleaseEvent(QMouseEvent* event) {
     if (event->buttons() == Qt::NoButton) {
         emit released();
+    }
+}
+
+void LevelCanvas::wheelEvent(QWheelEvent* event) {
+    // A notch is 15 degrees; a fine-grained wheel or a touchpad reports parts of one.
+    constexpr int kNotch = 120;
+    m_wheel_turned += event->angleDelta().y();
+    const int notches = m_wheel_turned / kNotch;
+    m_wheel_turned -= notches * kNotch;
+    event->accept();
+    if (notches != 0) {
+        emit wheel_turned(notches);
     }
 }
 

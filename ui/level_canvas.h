@@ -42,14 +42,18 @@ class LevelCanvas : public QWidget {
     void released();
     // The pointer moved with no button held; `global` is its screen position.
     void hovered(int x, int y, QPoint global);
+    // The wheel turned by whole notches over the canvas, positive away from the user.
+    void wheel_turned(int notches);
 
   protected:
     void paintEvent(QPaintEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
+    void wheelEvent(QWheelEvent* event) override;
 
   private:
+    void paint_border(QPainter& painter) const;
     void paint_grid_lines(QPainter& painter, const QRect& target) const;
     void paint_preview(QPainter& painter, const QRect& target) const;
 
@@ -58,6 +62,7 @@ class LevelCanvas : public QWidget {
     bool m_grid_shown = false;
     QRect m_preview;
     Qt::KeyboardModifiers m_press_modifiers;
+    int m_wheel_turned = 0; // eighths of a degree short of a whole notch
 };
 
 } // namespace nestwright

@@ -14,6 +14,7 @@
 #include <QDir>
 #include <QFile>
 #include <QImage>
+#include <QLibraryInfo>
 #include <QProcess>
 #include <QRect>
 #include <QStandardPaths>
@@ -174,14 +175,14 @@ class VirtualScreen {
     ~VirtualScreen() { stop(); }
 
     // Returns why the server could not be started, or an empty text.
-    QString start(const QString& folder) {
+    QString start(const QString& folder, QSize size = kScreenSize) {
         m_folder = folder;
+        m_size = size;
         m_server.setProgram(QStringLiteral("Xvfb"));
         // -displayfd: the server takes the first free display and writes its number on its
         // standard output once clients can connect. -fbdir: the screen lives in a file.
         // -nocursor: no pointer picture drawn over the pixels the test compares.
-        const QString screen =
-            QStringLiteral("%1x%2x24").arg(kScreenSize.width()).arg(kScreenSize.height());
+        const QString screen = QStringLiteral("%1x%2x24").arg(m_size.width()).arg(m_size.height());
         m_server.setArguments({QStringLiteral("-displayfd"), QStringLiteral("1"),
                                QStringLiteral("-screen"), QStringLiteral("0"), screen,
                                QStringLiteral("-fbdir"), folder, QStringLiteral("-nocursor"),
@@ -250,7 +251,7 @@ class VirtualScreen {
         const quint32 bits_per_pixel = field(11), bytes_per_line = field(12);
         const quint32 colours = field(19);
         const qint64 pixels_at = header_size + 12 * qint64(colours);
-        if (width != quint32(kScreenSize.width()) || height != quint32(kScreenSize.height()) ||
+        if (width != quint32(m_size.width()) || height != quint32(m_size.height()) ||
             bits_per_pixel != 32 || field(14) != 0xff0000u || field(15) != 0xff00u ||
             field(16) != 0xffu ||
             pixels_at + qint64(bytes_per_line) * height > m_screen_file.size()) {
@@ -274,6 +275,7 @@ class VirtualScreen {
 
     QProcess m_server;
     QString m_folder;
+    QSize m_size;
     QString m_display;
     QFile m_screen_file;
     const uchar* m_pixels = nullptr;
@@ -510,10 +512,13 @@ class EditorEndToEnd : public ::testing::Test {
         for (const QString& folder : {m_start_folder, m_game_folder, screen_folder}) {
             ASSERT_TRUE(QDir().mkpath(folder)) << folder.toStdString();
         }
-        const QString error = m_screen.start(screen_folder);
+        const QString error = m_screen.start(screen_folder, screen_size());
         ASSERT_TRUE(error.isEmpty()) << error.toStdString();
         m_person = std::make_unique<Person>(m_screen.display());
     }
+
+    // The virtual screen's size; most tests want the small screen of the layout's day.
+    virtual QSize screen_size() const { return kScreenSize; }
 
     void TearDown() override {
         if (HasFailure()) {
@@ -1017,6 +1022,150 @@ TEST_F(EditorEndToEnd, LevelOverviewShowsTheLevelClicked) {
 
     save_screenshot(QRect(QPoint(0, 0), kScreenSize));
     close_and_expect_exit(main);
+}
+
+// A platform theme sets its own font as the application's (qt6ct with DejaVu Sans 10 here):
+// the window keeps the font it was laid out in, so it shows pixel for pixel as without one.
+TEST_F(EditorEndToEnd, UnderADesktopThemesFontTheWindowLooksAsWithoutIt) {
+    const QString theme_plugin = QLibraryInfo::path(QLibraryInfo::PluginsPath) +
+                                 QStringLiteral("/platformthemes/libqt6ct.so");
+    if (!QFile::exists(theme_plugin)) {
+        FAIL() << "qt6ct is not installed; scripts/setup installs it";
+    }
+    write_game_folder_file();
+    const auto shown_window = [&](const QProcessEnvironment& extra) {
+        start_editor(extra);
+        const QString main = wait_for_window(kMainTitle);
+        QRect client = main.isEmpty() ? QRect() : m_person->geometry(main);
+        QImage pixels;
+        if (!main.isEmpty()) {
+            // Shown and painted: the window is grabbed once the Load File button is drawn.
+            wait_until([&] {
+                pixels = m_screen.grab(client);
+                return pixels.pixel(main_window::kLoadFile) != pixels.pixel(QPoint(1, 1));
+            });
+        }
+        return std::make_pair(main, pixels);
+    };
+    const auto [plain_window, plain] = shown_window({});
+    ASSERT_FALSE(plain_window.isEmpty()) << "the main window was not shown";
+    close_and_expect_exit(plain_window);
+
+    const QString config = QDir(m_temp.path()).filePath(QStringLiteral("config"));
+    ASSERT_TRUE(QDir().mkpath(config + QStringLiteral("/qt6ct")));
+    {
+        QFile settings(config + QStringLiteral("/qt6ct/qt6ct.conf"));
+        ASSERT_TRUE(settings.open(QIODevice::WriteOnly));
+        settings.write("[Appearance]\nstyle=Fusion\n[Fonts]\n"
+                       "general=\"DejaVu Sans,10,-1,5,400,0,0,0,0,0,0,0,0,0,0,1\"\n"
+                       "fixed=\"DejaVu Sans Mono,10,-1,5,400,0,0,0,0,0,0,0,0,0,0,1\"\n");
+    }
+    QProcessEnvironment theme;
+    theme.insert(QStringLiteral("QT_QPA_PLATFORMTHEME"), QStringLiteral("qt6ct"));
+    theme.insert(QStringLiteral("XDG_CONFIG_HOME"), config);
+    start_editor(theme);
+    const QString themed_window = wait_for_window(kMainTitle);
+    ASSERT_FALSE(themed_window.isEmpty()) << "the main window was not shown under the theme";
+    const QRect client = m_person->geometry(themed_window);
+    ASSERT_EQ(client.size(), plain.size());
+    // The theme's font comes once the event loop runs: the window must end up, and stay, as
+    // it was without the theme.
+    EXPECT_TRUE(wait_until([&] { return m_screen.grab(client) == plain; }))
+        << "the window looks different under the theme's font";
+    save_picture("themed-window.png", client);
+    close_and_expect_exit(themed_window);
+}
+
+// At a scale above 1 each of the window's pixels is several of the screen's: a frame widened
+// over the level and narrowed again leaves none of them behind on the level's border.
+class EditorAtScale : public EditorEndToEnd, public ::testing::WithParamInterface<double> {
+  protected:
+    QSize screen_size() const override { return {1920, 1200}; } // room for the window at 2
+};
+
+TEST_P(EditorAtScale, AWidenedFrameLeavesNothingBehindWhenItNarrows) {
+    const double scale = GetParam();
+    write_game_folder_file();
+    QProcessEnvironment scaled;
+    scaled.insert(QStringLiteral("QT_SCALE_FACTOR"), QString::number(scale));
+    // Under a window manager, which gives the new window the focus as a desktop does.
+    start_window_manager();
+    start_editor(scaled);
+    const QString main = wait_for_window(kMainTitle);
+    ASSERT_FALSE(main.isEmpty()) << "the main window was not shown";
+    e2e::WindowFrame frame;
+    ASSERT_TRUE(wait_until([&] {
+        frame = frame_of(main);
+        return frame.extents_reported;
+    })) << "the window manager reported no frame";
+    const QRect client = client_rect(frame);
+    ASSERT_EQ(client.size(),
+              QSize(qRound(kMainSize.width() * scale), qRound(kMainSize.height() * scale)));
+    const auto on_screen = [&](QPoint window_pixel) {
+        return client.topLeft() +
+               QPoint(qRound(window_pixel.x() * scale), qRound(window_pixel.y() * scale));
+    };
+    const QRect canvas(on_screen(main_window::kCanvas.topLeft()),
+                       on_screen(main_window::kCanvas.bottomRight() + QPoint(1, 1)) - QPoint(1, 1));
+    QImage before;
+    ASSERT_TRUE(wait_until([&] {
+        before = m_screen.grab(canvas);
+        return before.pixel(0, 0) != before.pixel(before.width() / 2, before.height() / 2);
+    })) << "the level's border was not drawn";
+
+    // The file list, then the save name field: each widens its frame over the level.
+    for (const QPoint field : {main_window::kFirstListEntry, main_window::kSaveName}) {
+        SCOPED_TRACE(field == main_window::kSaveName ? "the save frame" : "the load frame");
+        m_person->click(on_screen(field));
+        ASSERT_TRUE(wait_until([&] { return m_screen.grab(canvas) != before; }))
+            << "the frame did not widen over the level";
+        m_person->click(on_screen(main_window::kBackground));
+        EXPECT_TRUE(wait_until([&] { return m_screen.grab(canvas) == before; }))
+            << "pixels stay on the level at scale " << scale;
+    }
+    save_picture(QStringLiteral("scaled-%1.png").arg(scale).toLatin1().constData(), client);
+    close_and_expect_exit(main);
+}
+
+INSTANTIATE_TEST_SUITE_P(Scales, EditorAtScale, ::testing::Values(2.0, 1.5, 1.25),
+                         [](const auto& info) {
+                             return "x" + QString::number(info.param * 100).toStdString();
+                         });
+
+// The first-run dialog's folder does not exist: the message about it opens centred on the
+// dialog, where the user is looking, not at the screen's top-left corner.
+TEST_F(EditorEndToEnd, TheFirstRunDialogsMessageOpensCentredOnIt) {
+    start_window_manager();
+    start_editor();
+    const QString dialog = wait_for_window(kDialogTitle);
+    ASSERT_FALSE(dialog.isEmpty()) << "the first-run dialog was not shown";
+    expect_centred_by_outer_size(dialog);
+    const e2e::WindowFrame dialog_frame = frame_of(dialog);
+    const QRect dialog_rect = client_rect(dialog_frame);
+    m_person->click(dialog_rect.topLeft() + first_run::kFolderField);
+    m_person->key(QStringLiteral("ctrl+a"));
+    m_person->type(m_game_folder + QStringLiteral("/missing"));
+    m_person->key(QStringLiteral("Return"));
+
+    const QString box = wait_for_window(QStringLiteral("Game folder not found"));
+    ASSERT_FALSE(box.isEmpty()) << "no message about the folder";
+    e2e::WindowFrame box_frame;
+    ASSERT_TRUE(wait_until([&] {
+        box_frame = frame_of(box);
+        return box_frame.error.empty() && box_frame.extents_reported;
+    })) << "the window manager reported no frame for the message";
+    // Centred as the windows themselves are, by their outer rectangles, title bars included.
+    const QPoint off = outer_rect(box_frame).center() - outer_rect(dialog_frame).center();
+    // Within a few pixels: Qt lays the box out once more after the window manager framed it.
+    EXPECT_LE(std::abs(off.x()), 12) << "the message's middle is " << off.x() << " across";
+    EXPECT_LE(std::abs(off.y()), 12)
+        << "the message's middle is " << off.y() << " down; box " << outer_rect(box_frame).y()
+        << "+" << outer_rect(box_frame).height() << " top " << box_frame.top << " bottom "
+        << box_frame.bottom << ", dialog " << outer_rect(dialog_frame).y() << "+"
+        << outer_rect(dialog_frame).height() << " top " << dialog_frame.top << " bottom "
+        << dialog_frame.bottom;
+    m_person->key(QStringLiteral("Return"));
+    EXPECT_TRUE(wait_until_gone(QStringLiteral("Game folder not found")));
 }
 
 } // namespace

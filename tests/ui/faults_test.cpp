@@ -171,8 +171,8 @@ class RealStartHost final : public Host {
         : m_record(record), m_desktop(watch_milliseconds) {}
 
     void show_message(QWidget* parent, const QString& text, const QString& title,
-                      const QString& detail) override {
-        m_record.show_message(parent, text, title, detail);
+                      const QString& detail, DetailPlace place) override {
+        m_record.show_message(parent, text, title, detail, place);
     }
     bool ask_yes_no(QWidget* parent, const QString& text, const QString& title) override {
         return m_record.ask_yes_no(parent, text, title);

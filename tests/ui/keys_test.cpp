@@ -6,14 +6,21 @@
 #include "drawing/level_drawing.h"
 #include "ui/hover_readout.h"
 #include "ui/level_canvas.h"
+#include "ui/small_widgets.h"
 
 #include <QApplication>
 #include <QDropEvent>
+#include <QGroupBox>
+#include <QHelpEvent>
+#include <QLabel>
+#include <QListWidget>
 #include <QMimeData>
+#include <QPushButton>
 #include <QRegularExpression>
 #include <QTest>
 #include <QToolTip>
 #include <QUrl>
+#include <QWheelEvent>
 
 namespace nestwright::testing {
 namespace {
@@ -121,23 +128,306 @@ TEST_F(KeysTest, ControlZInAFieldWithNothingOfItsOwnToUndoUndoesTheSet) {
 TEST_F(KeysTest, TheAboutBoxListsTheKeysAsTheyWork) {
     click("Image1");
     ASSERT_EQ(host.messages().size(), 1u);
+    EXPECT_TRUE(host.messages()[0].detail_under_text) << "the keys are behind a button";
     EXPECT_EQ(host.messages()[0].detail,
               QStringLiteral("Keys, while the focus is not in a text field or the file list:\r\n"
                              "Page Up, Page Down: previous and next level\r\n"
+                             "Home, End: first and last level\r\n"
                              "1 to 6: wall, egg, seed, ladder, hidden brick, solid ladder\r\n"
-                             "Ctrl+S: save the file\r\n"
+                             "Ctrl+C, Ctrl+V: copy the level, paste over the level\r\n"
                              "G: show or hide the grid\r\n"
                              "Ctrl+Delete: delete the level\r\n"
                              "Alt+Up, Alt+Down: move the level one place earlier or later\r\n"
-                             "Shift+drag: fill a rectangle (right button: erase it)\r\n"
+                             "Shift+drag: fill a rectangle (right button: erase it; Esc: cancel "
+                             "it)\r\n"
                              "Ctrl+click: fill the area of the clicked tile (right button: "
                              "erase it)\r\n"
+                             "Anywhere: Ctrl+S save the file; F1 this box\r\n"
                              "Anywhere: Ctrl+Z undo, Ctrl+Shift+Z or Ctrl+Y redo; in a text "
                              "field they first undo and redo its typing\r\n"
                              "Anywhere: F2 or Ctrl+L the level overview; click a level to show "
                              "it, drag it to move it\r\n"
+                             "In the file list, Enter or a double-click: load the file; in the "
+                             "save name field, Enter: save\r\n"
+                             "The mouse wheel over the level: previous and next level\r\n"
                              "New File and Load File can be undone too."));
 }
+
+// --- Saving from anywhere ---------------------------------------------------------------------
+
+struct SaveKeyCase {
+    const char* widget;
+    const char* typed; // typed over the field's text before the key; none for other widgets
+    const char* saved; // the file Save File writes
+    bool leaves;       // the focus leaves for Save File, as a click on it would move it
+};
+
+void PrintTo(const SaveKeyCase& save, std::ostream* out) {
+    *out << save.widget;
+}
+
+class SaveKeyWhereverTheFocus : public KeysTest,
+                                public ::testing::WithParamInterface<SaveKeyCase> {};
+
+// The field's value is taken as a click elsewhere would take it, before the file is written:
+// the saved file holds the set as the window shows it afterwards.
+TEST_P(SaveKeyWhereverTheFocus, SavesAfterTheFieldTookItsValue) {
+    QWidget* focused = control<QWidget>(GetParam().widget);
+    focus(focused);
+    if (auto* field = qobject_cast<QLineEdit*>(focused)) {
+        field->selectAll();
+        QTest::keyClicks(field, QLatin1String(GetParam().typed));
+    }
+    host.clear();
+    QTest::keyClick(focused, Qt::Key_S, Qt::ControlModifier);
+
+    const QString saved = QLatin1String(GetParam().saved);
+    EXPECT_EQ(read_game_file(saved).toStdString(), level_file_text(editor().level_set()));
+    EXPECT_EQ(host.beeps(), 1);
+    EXPECT_EQ(QApplication::focusWidget() == editor().Command3, GetParam().leaves);
+    // The widened frames narrowed with the focus.
+    EXPECT_EQ(editor().Frame3->width(), 71);
+    EXPECT_EQ(editor().Frame4->width(), 97);
+}
+
+INSTANTIATE_TEST_SUITE_P(Widgets, SaveKeyWhereverTheFocus,
+                         ::testing::Values(SaveKeyCase{"Picture1", "", "Output File.txt", false},
+                                           SaveKeyCase{"Command4", "", "Output File.txt", false},
+                                           SaveKeyCase{"Text1", "5", "Output File.txt", true},
+                                           SaveKeyCase{"Text2", "1.5", "Output File.txt", true},
+                                           SaveKeyCase{"Text7", "4", "Output File.txt", true},
+                                           SaveKeyCase{"manx", "78", "Output File.txt", true},
+                                           SaveKeyCase{"Text3", "road.txt", "road.txt", true},
+                                           SaveKeyCase{"List1", "", "Output File.txt", true}),
+                         [](const auto& info) { return std::string(info.param.widget); });
+
+TEST_F(KeysTest, EnterInTheSaveNameFieldPressesSaveFile) {
+    type_into(editor().Text3, QStringLiteral("\b\b\b\b\b\b\b\b\b\b\b\b\b\b\broad.txt"));
+    ASSERT_EQ(editor().Text3->text(), QStringLiteral("road.txt"));
+    host.clear();
+    QTest::keyClick(editor().Text3, Qt::Key_Return);
+    EXPECT_EQ(read_game_file(QStringLiteral("road.txt")).toStdString(),
+              level_file_text(editor().level_set()));
+    EXPECT_EQ(host.beeps(), 1);
+    EXPECT_EQ(editor().Frame4->width(), 97) << "the frame stayed wide";
+    // The chicken fields take Enter as nothing.
+    host.clear();
+    QTest::keyClick(control<QLineEdit>("Text1"), Qt::Key_Return);
+    EXPECT_TRUE(host.calls.empty());
+}
+
+// --- Habits of other programs -------------------------------------------------------------------
+
+TEST_F(KeysTest, HomeAndEndShowTheFirstAndTheLastLevel) {
+    key(Qt::Key_PageDown);
+    key(Qt::Key_End);
+    EXPECT_EQ(editor().current_level, 8);
+    EXPECT_EQ(editor().Label2->text(), QStringLiteral("Level 8"));
+    EXPECT_EQ(canvas_with_sprites(), drawn_level(editor().level_set().level(8)));
+    key(Qt::Key_Home);
+    EXPECT_EQ(editor().current_level, 1);
+    EXPECT_EQ(editor().Label2->text(), QStringLiteral("Level 1"));
+    // In a text field they move the cursor.
+    QLineEdit* field = control<QLineEdit>("Text1");
+    focus(field);
+    QTest::keyClick(field, Qt::Key_End);
+    EXPECT_EQ(editor().current_level, 1);
+}
+
+TEST_F(KeysTest, ControlCAndControlVCopyAndPasteTheLevelWithTheirNotices) {
+    press_canvas(Qt::LeftButton, 30, 30);
+    const Level copied = editor().level_set().level(1);
+    key(Qt::Key_V, Qt::ControlModifier); // Paste Level cannot be pressed before a copy
+    EXPECT_TRUE(host.calls.empty());
+    key(Qt::Key_C, Qt::ControlModifier);
+    ASSERT_EQ(host.messages().size(), 1u);
+    EXPECT_EQ(
+        host.messages()[0].text,
+        QStringLiteral("The present level has been copied to the Hatchrun Nestwright clipboard."));
+    EXPECT_TRUE(editor().Command7->isEnabled());
+    key(Qt::Key_PageDown);
+    host.clear();
+    key(Qt::Key_V, Qt::ControlModifier);
+    EXPECT_EQ(editor().level_set().level(2), copied);
+    ASSERT_EQ(host.messages().size(), 1u);
+    EXPECT_EQ(host.messages()[0].text,
+              QStringLiteral(
+                  "The Hatchrun Nestwright clipboard has been pasted over the present level."));
+    host.clear();
+    key(Qt::Key_C, Qt::ControlModifier);
+    key(Qt::Key_V, Qt::ControlModifier);
+    EXPECT_EQ(host.kinds(), (std::vector{HostCall::Kind::beep, HostCall::Kind::beep}));
+
+    // In a text field they copy and paste its text, and the level is not pasted over.
+    QLineEdit* field = control<QLineEdit>("Text1");
+    paste_into(field, QStringLiteral("1"));
+    focus(field);
+    field->selectAll();
+    host.clear();
+    QTest::keyClick(field, Qt::Key_C, Qt::ControlModifier);
+    field->end(false);
+    QTest::keyClick(field, Qt::Key_V, Qt::ControlModifier);
+    EXPECT_TRUE(host.calls.empty());
+    EXPECT_EQ(field->text(), QStringLiteral("11"));
+    EXPECT_EQ(editor().level_set().level(2).chickens[0].x, 11);
+}
+
+TEST_F(KeysTest, BeforeASetControlCCopiesNothing) {
+    startup.reset();
+    ASSERT_NE(start_editor(), nullptr);
+    focus(editor().Picture1);
+    key(Qt::Key_C, Qt::ControlModifier);
+    EXPECT_TRUE(host.calls.empty());
+}
+
+enum class ListLoad { enter, double_click };
+
+class FileListLoads : public KeysTest, public ::testing::WithParamInterface<ListLoad> {};
+
+TEST_P(FileListLoads, TheSelectedFileAsLoadFile) {
+    const LevelSet set = numbered_set(3);
+    write_level_set(QStringLiteral("three.txt"), set);
+    QListWidget* list = editor().List1;
+    focus(list); // rebuilds the list
+    const QList<QListWidgetItem*> found =
+        list->findItems(QStringLiteral("three.txt"), Qt::MatchExactly);
+    ASSERT_EQ(found.size(), 1);
+    host.clear();
+    if (GetParam() == ListLoad::enter) {
+        list->setCurrentItem(found.front());
+        QTest::keyClick(list, Qt::Key_Return);
+    } else {
+        const QPoint on_item = list->visualItemRect(found.front()).center();
+        QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, on_item);
+        QTest::mouseDClick(list->viewport(), Qt::LeftButton, {}, on_item);
+    }
+    EXPECT_EQ(editor().level_set(), set);
+    EXPECT_EQ(editor().current_level, 1);
+    EXPECT_EQ(host.kinds(), std::vector{HostCall::Kind::beep});
+    EXPECT_EQ(editor().Frame3->width(), 71) << "the list stayed wide";
+}
+
+INSTANTIATE_TEST_SUITE_P(Ways, FileListLoads,
+                         ::testing::Values(ListLoad::enter, ListLoad::double_click),
+                         [](const auto& info) {
+                             return info.param == ListLoad::enter ? "Enter" : "DoubleClick";
+                         });
+
+TEST_F(KeysTest, EnterInAnEmptyFileListSaysNothingIsSelected) {
+    focus(editor().List1);
+    QTest::keyClick(editor().List1, Qt::Key_Return);
+    ASSERT_EQ(host.messages().size(), 1u);
+    EXPECT_EQ(host.messages()[0].text, QStringLiteral("You have not selected a file"));
+}
+
+void turn_wheel(LevelCanvas& canvas, int eighths_of_a_degree) {
+    const QPointF at(100, 100);
+    QWheelEvent wheel(at, canvas.mapToGlobal(at), QPoint(), QPoint(0, eighths_of_a_degree),
+                      Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
+    QApplication::sendEvent(&canvas, &wheel);
+}
+
+TEST_F(KeysTest, TheWheelOverTheLevelShowsThePreviousAndTheNextLevel) {
+    LevelCanvas& canvas = *editor().Picture1;
+    turn_wheel(canvas, -120);
+    EXPECT_EQ(editor().current_level, 2);
+    EXPECT_EQ(canvas_with_sprites(), drawn_level(editor().level_set().level(2)));
+    turn_wheel(canvas, -360); // three notches at once
+    EXPECT_EQ(editor().current_level, 5);
+    turn_wheel(canvas, 120);
+    EXPECT_EQ(editor().current_level, 4);
+    // A fine-grained wheel: a level per whole notch.
+    for (int i = 0; i < 5; ++i) {
+        turn_wheel(canvas, 40);
+    }
+    EXPECT_EQ(editor().current_level, 3);
+    turn_wheel(canvas, 1200); // beyond the first level
+    EXPECT_EQ(editor().current_level, 1);
+    turn_wheel(canvas, -1200);
+    EXPECT_EQ(editor().current_level, 8);
+    EXPECT_TRUE(host.calls.empty());
+}
+
+TEST_F(KeysTest, BeforeASetTheWheelDoesNothing) {
+    startup.reset();
+    ASSERT_NE(start_editor(), nullptr);
+    turn_wheel(*editor().Picture1, -120);
+    EXPECT_EQ(editor().current_level, 0);
+    EXPECT_EQ(editor().Label2->text(), QString());
+}
+
+class AboutKey : public KeysTest, public ::testing::WithParamInterface<const char*> {};
+
+TEST_P(AboutKey, F1OpensTheAboutBoxWhereverTheFocus) {
+    QWidget* focused = control<QWidget>(GetParam());
+    focus(focused);
+    QTest::keyClick(focused, Qt::Key_F1);
+    ASSERT_EQ(host.messages().size(), 1u);
+    EXPECT_EQ(host.messages()[0].title, QStringLiteral("About:"));
+    EXPECT_TRUE(host.messages()[0].text.startsWith(QStringLiteral("Hatchrun Nestwright")));
+}
+
+INSTANTIATE_TEST_SUITE_P(Widgets, AboutKey,
+                         ::testing::Values("Picture1", "Command1", "Text1", "Text3", "List1"),
+                         [](const auto& info) { return std::string(info.param); });
+
+// --- Tooltips ------------------------------------------------------------------------------
+
+TEST_F(KeysTest, EveryControlThatDoesSomethingHasATooltip) {
+    QList<QWidget*> controls;
+    for (QAbstractButton* button : editor().findChildren<QAbstractButton*>()) {
+        controls.append(button);
+    }
+    for (ClickablePicture* picture : editor().findChildren<ClickablePicture*>()) {
+        controls.append(picture);
+    }
+    for (QLineEdit* field : editor().findChildren<QLineEdit*>()) {
+        controls.append(field);
+    }
+    controls.append(editor().List1);
+    ASSERT_EQ(controls.size(), 9 + 6 + 7 + 21 + 1); // buttons, options, pictures, fields, list
+    for (const QWidget* control : controls) {
+        EXPECT_FALSE(control->toolTip().isEmpty()) << control->objectName().toStdString();
+    }
+}
+
+struct TipCase {
+    const char* control;
+    const char* tip;
+};
+
+void PrintTo(const TipCase& tip, std::ostream* out) {
+    *out << tip.control;
+}
+
+class TooltipTest : public KeysTest, public ::testing::WithParamInterface<TipCase> {};
+
+TEST_P(TooltipTest, ShowsWhenThePointerRestsOnTheControl) {
+    QWidget* control = this->control<QWidget>(GetParam().control);
+    const QPoint middle = control->rect().center();
+    QHelpEvent rest(QEvent::ToolTip, middle, control->mapToGlobal(middle));
+    QApplication::sendEvent(control, &rest);
+    EXPECT_TRUE(QToolTip::isVisible());
+    EXPECT_EQ(QToolTip::text(), QLatin1String(GetParam().tip));
+    QToolTip::hideText();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Controls, TooltipTest,
+    ::testing::Values(
+        TipCase{"Image1", "About and keys (F1)"}, TipCase{"wall", "Wall (1)"},
+        TipCase{"Option2", "Egg (2)"}, TipCase{"seed", "Seed (3)"},
+        TipCase{"Option4", "Ladder (4)"}, TipCase{"hwall", "Hidden brick (5)"},
+        TipCase{"sladder", "Solid ladder (6)"},
+        TipCase{"Command1", "Load the file selected in the list"},
+        TipCase{"Command2", "Show the previous level (Page Up)"},
+        TipCase{"Command3", "Save the set under the name above (Ctrl+S)"},
+        TipCase{"Command6", "Copy the level shown to the editor's clipboard (Ctrl+C)"},
+        TipCase{"Command7", "Paste the editor's clipboard over the level shown (Ctrl+V)"},
+        TipCase{"Command8", "Play the level shown in Hatchrun"},
+        TipCase{"Text1", "Chicken 1: its column, 1 to 20"},
+        TipCase{"Text16", "Chicken 8: its row counted from the bottom, 1 to 27"}),
+    [](const auto& info) { return std::string(info.param.control); });
 
 TEST(HoverReadout, NamesTheCornerCells) {
     Level level;

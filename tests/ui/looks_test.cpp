@@ -2,12 +2,21 @@
 // as the screen would show it, and the test reads that picture, not widget properties.
 #include "tests/ui/editor_fixture.h"
 
+#include "desktop/qt_host.h"
+#include "desktop/twips.h"
 #include "ui/level_canvas.h"
 
 #include <QApplication>
 #include <QGroupBox>
+#include <QGuiApplication>
+#include <QLabel>
 #include <QListWidget>
+#include <QMessageBox>
 #include <QPushButton>
+#include <QScreen>
+#include <QTest>
+#include <QTimer>
+#include <functional>
 
 namespace nestwright::testing {
 namespace {
@@ -237,6 +246,263 @@ TEST_F(TestLevelLookTest, ShowsTheFocusAndThePress) {
     EXPECT_GT(differing_pixels(focused, released), 20) << "the focus does not show";
     EXPECT_GT(red_pixels(focused), face_area(focused) / 2);
 }
+
+// --- The level labels ------------------------------------------------------------------------
+
+class LevelLabelTest : public LooksTest, public ::testing::WithParamInterface<int> {
+  protected:
+    // The boxed label shows its whole text: the box lies inside its frame's lines, in the
+    // label's rows, its border whole, and the text's ink inside it, clear of it, as wide as
+    // the text.
+    void expect_whole_text(const QLabel* label, const QRect& place) {
+        SCOPED_TRACE(label->text().toStdString());
+        const QRect box = label->geometry();
+        EXPECT_EQ(box.top(), place.top());
+        EXPECT_EQ(box.height(), place.height());
+        EXPECT_GE(box.left(), 2);
+        EXPECT_LE(box.right(), label->parentWidget()->width() - 3);
+        EXPECT_LE(std::abs(box.center().x() - place.center().x()), 2) << "moved off its place";
+
+        const QImage image = shown(QRect(label->mapTo(&editor(), QPoint()), box.size()));
+        const auto dark = [&](int x, int y) { return qGray(image.pixel(x, y)) < 128; };
+        for (int y = 0; y < image.height(); ++y) {
+            EXPECT_TRUE(dark(0, y) && dark(image.width() - 1, y)) << "border, row " << y;
+        }
+        int first_ink = image.width();
+        int last_ink = -1;
+        for (int y = 1; y < image.height() - 1; ++y) {
+            for (int x = 1; x < image.width() - 1; ++x) {
+                if (dark(x, y)) {
+                    first_ink = std::min(first_ink, x);
+                    last_ink = std::max(last_ink, x);
+                }
+            }
+        }
+        ASSERT_GE(last_ink, 0) << "no text";
+        EXPECT_GE(first_ink, 2) << "the text runs into the box's left side";
+        EXPECT_LE(last_ink, image.width() - 3) << "the text runs into the box's right side";
+        EXPECT_GE(last_ink - first_ink + 1,
+                  label->fontMetrics().horizontalAdvance(label->text()) - 3)
+            << "the text is cut";
+    }
+};
+
+TEST_P(LevelLabelTest, ShowTheirWholeText) {
+    const int count = GetParam();
+    write_level_set(QStringLiteral("many.txt"), numbered_set(count));
+    load_game_file(QStringLiteral("many.txt"));
+    ASSERT_EQ(editor().level_set().level_count(), count);
+    const QRect count_place = twips_rect(120, 240, 855, 255);
+    const QRect number_place = twips_rect(120, 480, 855, 255);
+    expect_whole_text(editor().Label1, count_place);
+    expect_whole_text(editor().Label2, number_place);
+    editor().show_level(static_cast<std::int16_t>(count));
+    expect_whole_text(editor().Label2, number_place);
+    if (count < 10000) {
+        EXPECT_EQ(editor().Label1->geometry(), count_place) << "a short text keeps the place";
+    }
+    // Back to a short text, the label is in its place again.
+    new_file();
+    EXPECT_EQ(editor().Label1->geometry(), count_place);
+    EXPECT_EQ(editor().Label2->geometry(), number_place);
+}
+
+INSTANTIATE_TEST_SUITE_P(Counts, LevelLabelTest, ::testing::Values(8, 9999, 20000, 32767));
+
+// --- Message boxes as the desktop shows them
+// ------------------------------------------------------
+
+// What a box of the desktop host showed, read while it was open; it is then closed.
+struct ShownBox {
+    bool shown = false;
+    QRect frame;
+    QString text;
+    QString shown_under_text;
+    QStringList buttons;
+};
+
+ShownBox open_and_close_box(const std::function<void()>& open) {
+    ShownBox seen;
+    QTimer::singleShot(0, [&seen] {
+        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        if (!box) {
+            return; // nothing waits for an answer
+        }
+        seen.shown = true;
+        seen.frame = box->frameGeometry();
+        seen.text = box->text();
+        seen.shown_under_text = box->informativeText();
+        for (const QAbstractButton* button : box->findChildren<QAbstractButton*>()) {
+            if (button->isVisible()) {
+                seen.buttons.append(button->text());
+            }
+        }
+        box->done(QMessageBox::Ok);
+    });
+    open();
+    return seen;
+}
+
+// Qt centres a box on its owner less its guess of the window frame's size (10 across and 40
+// down where the platform reports no frame, as offscreen): that much off the middle.
+::testing::AssertionResult centred_on(const QRect& box, const QRect& owner) {
+    const QPoint off = box.center() - owner.center();
+    if (std::abs(off.x()) <= 12 && std::abs(off.y()) <= 42) {
+        return ::testing::AssertionSuccess();
+    }
+    return ::testing::AssertionFailure()
+           << "the box's middle is " << off.x() << ", " << off.y() << " off the middle of "
+           << owner.x() << ", " << owner.y() << " " << owner.width() << "x" << owner.height();
+}
+
+class DesktopBoxTest : public LooksTest {
+  protected:
+    QtHost desktop;
+};
+
+TEST_F(DesktopBoxTest, TheAboutBoxShowsItsKeysWithoutADetailsButton) {
+    // The window's own About text and key list, as recorded, shown by the desktop host.
+    click("Image1");
+    ASSERT_EQ(host.messages().size(), 1u);
+    const HostCall about = host.messages()[0];
+    const ShownBox box = open_and_close_box([&] {
+        desktop.show_message(&editor(), about.text, about.title, about.detail,
+                             about.detail_under_text ? DetailPlace::under_text
+                                                     : DetailPlace::behind_button);
+    });
+    ASSERT_TRUE(box.shown);
+    EXPECT_EQ(box.shown_under_text,
+              QString(about.detail).replace(QStringLiteral("\r\n"), QStringLiteral("\n")));
+    EXPECT_EQ(box.buttons, QStringList{QStringLiteral("OK")})
+        << box.buttons.join(QLatin1Char(',')).toStdString();
+    EXPECT_TRUE(centred_on(box.frame, editor().frameGeometry()));
+}
+
+TEST_F(DesktopBoxTest, AReasonStaysBehindTheDetailsButton) {
+    const ShownBox box = open_and_close_box([&] {
+        desktop.show_message(&editor(), QStringLiteral("Critical"), QStringLiteral("Title"),
+                             QStringLiteral("line 5: why"), DetailPlace::behind_button);
+    });
+    ASSERT_TRUE(box.shown);
+    EXPECT_TRUE(box.shown_under_text.isEmpty());
+    EXPECT_EQ(box.buttons.size(), 2) << box.buttons.join(QLatin1Char(',')).toStdString();
+}
+
+// A box whose window is not on the screen yet (the main window during its load step) goes
+// with the window the user works in, or with none, to the middle of the screen.
+TEST_F(DesktopBoxTest, ABoxOfAWindowNotShownIsCentredOnTheActiveWindowOrTheScreen) {
+    QWidget hidden;
+    hidden.setGeometry(0, 0, 579, 429);
+    const QRect screen = QGuiApplication::primaryScreen()->geometry();
+    const auto question = [&] {
+        return open_and_close_box([&] {
+            desktop.ask_yes_no(&hidden, QStringLiteral("Question?"), QStringLiteral("Title"));
+        });
+    };
+    editor().hide();
+    const ShownBox alone = question();
+    ASSERT_TRUE(alone.shown);
+    EXPECT_TRUE(centred_on(alone.frame, screen)) << "with no window shown";
+
+    QWidget working(nullptr, Qt::Dialog);
+    working.setGeometry(screen.right() - 330, screen.bottom() - 230, 300, 200);
+    working.show();
+    working.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&working));
+    const ShownBox with_dialog = question();
+    ASSERT_TRUE(with_dialog.shown);
+    EXPECT_TRUE(centred_on(with_dialog.frame, working.frameGeometry())) << "with a dialog";
+    editor().show();
+}
+
+// --- A desktop theme's font --------------------------------------------------------------------
+
+// A platform theme (qt6ct, a desktop's own) sets the application's font: at start-up, and
+// again once the event loop runs or the user picks another. The windows of fixed layout keep
+// their own, pixel for pixel.
+struct ThemeFontCase {
+    const char* window;   // "Form1" or "Form2"
+    bool before_building; // the theme's font is in place before the window is built
+    const char* family;
+    int points;
+    bool bold_italic;
+};
+
+void PrintTo(const ThemeFontCase& theme, std::ostream* out) {
+    *out << theme.window << (theme.before_building ? " built under " : " shown, then ")
+         << theme.family << " " << theme.points << (theme.bold_italic ? " bold italic" : "");
+}
+
+class ThemeFontTest : public EditorFixture, public ::testing::WithParamInterface<ThemeFontCase> {
+  protected:
+    void SetUp() override {
+        EditorFixture::SetUp();
+        m_application_font = QApplication::font();
+    }
+    void TearDown() override {
+        QApplication::setFont(m_application_font);
+        EditorFixture::TearDown();
+    }
+
+    QFont theme_font() const {
+        QFont font(QLatin1String(GetParam().family), GetParam().points);
+        font.setBold(GetParam().bold_italic);
+        font.setItalic(GetParam().bold_italic);
+        return font;
+    }
+
+    // Opens the window of the case, with a set in the main window so that every label and
+    // field holds text; returns what it shows.
+    QImage open_and_grab() {
+        if (std::string(GetParam().window) == "Form2") {
+            // No hatchrun.txt: the program opens the first-run dialog.
+            startup = std::make_unique<Startup>(host);
+            startup->open_main_window();
+        } else if (Form1* main_window = start_editor()) {
+            new_file();
+            focus(main_window->Picture1);
+        }
+        return grab_shown();
+    }
+    QImage grab_shown() {
+        QApplication::processEvents();
+        for (QWidget* top : QApplication::topLevelWidgets()) {
+            if (top->objectName() == QLatin1String(GetParam().window) && top->isVisible()) {
+                return top->grab().toImage().convertToFormat(QImage::Format_RGB32);
+            }
+        }
+        ADD_FAILURE() << GetParam().window << " is not shown";
+        return {};
+    }
+
+  private:
+    QFont m_application_font;
+};
+
+TEST_P(ThemeFontTest, LeavesTheWindowAsItWasLaidOut) {
+    const QImage laid_out = open_and_grab();
+    ASSERT_FALSE(laid_out.isNull());
+    QImage themed;
+    if (GetParam().before_building) {
+        startup.reset();
+        QApplication::setFont(theme_font());
+        themed = open_and_grab();
+    } else {
+        QApplication::setFont(theme_font());
+        themed = grab_shown();
+    }
+    ASSERT_EQ(themed.size(), laid_out.size());
+    EXPECT_EQ(differing_pixels(themed, laid_out), 0) << "the theme's font changed the window";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Fonts, ThemeFontTest,
+    ::testing::Values(ThemeFontCase{"Form1", false, "DejaVu Sans", 10, false},
+                      ThemeFontCase{"Form1", true, "DejaVu Sans", 10, false},
+                      ThemeFontCase{"Form1", false, "Liberation Serif", 12, true},
+                      ThemeFontCase{"Form1", true, "Liberation Serif", 12, true},
+                      ThemeFontCase{"Form2", false, "DejaVu Sans", 10, false},
+                      ThemeFontCase{"Form2", true, "Liberation Serif", 12, true}));
 
 } // namespace
 } // namespace nestwright::testing

@@ -5,8 +5,13 @@
 namespace nestwright::testing {
 
 void RecordingHost::show_message(QWidget*, const QString& text, const QString& title,
-                                 const QString& detail) {
-    record({HostCall::Kind::message, text, title, detail, {}});
+                                 const QString& detail, DetailPlace place) {
+    record({HostCall::Kind::message,
+            text,
+            title,
+            detail,
+            {},
+            place == DetailPlace::under_text && !detail.isEmpty()});
 }
 
 bool RecordingHost::ask_yes_no(QWidget*, const QString& text, const QString& title) {

@@ -19,6 +19,7 @@ struct HostCall {
     QString title;
     QString detail; // message details; the working folder for a start
     QStringList arguments;
+    bool detail_under_text = false; // a message's details in the box, not behind a button
 };
 
 class RecordingHost final : public Host {
@@ -38,7 +39,7 @@ class RecordingHost final : public Host {
     std::vector<HostCall> calls;
 
     void show_message(QWidget* parent, const QString& text, const QString& title,
-                      const QString& detail) override;
+                      const QString& detail, DetailPlace place) override;
     bool ask_yes_no(QWidget* parent, const QString& text, const QString& title) override;
     QString prompt(QWidget* parent, const QString& text, const QString& title,
                    const QString& default_answer) override;

@@ -96,6 +96,18 @@ TEST_F(StartupTest, FirstRunShowsOnlyTheDialog) {
     EXPECT_TRUE(host.calls.empty());
 }
 
+TEST_F(StartupTest, EnterInTheFirstRunDialogsFieldPressesItsButton) {
+    start_program();
+    Form2* form = dialog();
+    ASSERT_NE(form, nullptr);
+    form->Text1->selectAll();
+    QTest::keyClicks(form->Text1, game_folder());
+    QTest::keyClick(form->Text1, Qt::Key_Return);
+    EXPECT_EQ(game_folder_file(), game_folder().toLocal8Bit() + "\r\n");
+    ASSERT_NE(startup->main_window(), nullptr);
+    expect_working_folder(game_folder());
+}
+
 // What is typed into the first-run dialog, and where the editor then works.
 struct TypedFolder {
     const char* name;

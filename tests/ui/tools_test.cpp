@@ -262,6 +262,29 @@ TEST_F(ToolsTest, ARectangleWhoseReleaseNeverCameEndsWithTheNextPress) {
     EXPECT_EQ(shown_canvas(*editor().Picture1), editor().Picture1->image()) << "no outline left";
 }
 
+TEST_F(ToolsTest, EscCancelsTheRectangleAndTheRestOfItsDrag) {
+    new_file();
+    focus(editor().Picture1);
+    const LevelSet before = editor().level_set();
+    const int steps_before = steps();
+    press_with(editor(), Qt::LeftButton, Qt::ShiftModifier, cell_point(2, 2));
+    move_canvas(Qt::LeftButton, cell_point(9, 9).x(), cell_point(9, 9).y());
+    ASSERT_NE(shown_canvas(*editor().Picture1), editor().Picture1->image()) << "no outline";
+    key(Qt::Key_Escape, Qt::ShiftModifier); // Shift still held from the press
+    EXPECT_EQ(shown_canvas(*editor().Picture1), editor().Picture1->image()) << "outline left";
+    // The button still held: the drag goes on, and neither it nor the release paints.
+    move_canvas(Qt::LeftButton, cell_point(12, 12).x(), cell_point(12, 12).y());
+    release(editor(), Qt::LeftButton, cell_point(12, 12));
+    EXPECT_EQ(editor().level_set(), before);
+    EXPECT_EQ(steps(), steps_before);
+    EXPECT_EQ(shown_canvas(*editor().Picture1), editor().Picture1->image());
+    EXPECT_TRUE(host.messages().empty());
+    // The next press paints as always.
+    press_with(editor(), Qt::LeftButton, {}, cell_point(4, 4));
+    release(editor(), Qt::LeftButton, cell_point(4, 4));
+    EXPECT_EQ(editor().level_set().level(1).cell(4, 4), tile::wall);
+}
+
 TEST_F(ToolsTest, ShiftRightDragErasesTheRectangle) {
     load_set(numbered_set(2));
     LevelSet expected = editor().level_set();

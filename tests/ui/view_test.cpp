@@ -2,6 +2,7 @@
 // backing image, repaints interrupted by other handlers, and the tool palette.
 #include "tests/ui/editor_fixture.h"
 
+#include "core/level_edits.h"
 #include "core/level_file.h"
 #include "drawing/level_drawing.h"
 #include "ui/level_canvas.h"
@@ -16,6 +17,7 @@
 #include <QPixmap>
 #include <QRadioButton>
 #include <QScreen>
+#include <QTest>
 #include <QTimer>
 #include <QTimerEvent>
 #include <functional>
@@ -497,6 +499,171 @@ TEST_F(ViewTest, DragRepaintsOnlyItsCellPressRepaintsTheWholeGrid) {
     EXPECT_TRUE(same_pixels(canvas(), grid_image(shown_level())));
     EXPECT_TRUE(all_black(canvas(), cell_rect(16, 7)));
     EXPECT_EQ(editor().findChild<QLineEdit*>(QStringLiteral("Text1"))->text(), chicken_text);
+}
+
+// ---- Fast strokes --------------------------------------------------------------------
+
+// A drag faster than a cell per pointer event: the press, then the positions the pointer
+// events report, in drawing-area pixels.
+struct StrokeCase {
+    const char* name;
+    Qt::MouseButton button;
+    QPoint press;
+    std::vector<QPoint> moves;
+    std::vector<CellPos> painted; // every cell the stroke paints; empty: see `line`
+    bool line = false;            // a slanted line: checked for holes instead
+};
+
+void PrintTo(const StrokeCase& stroke, std::ostream* out) {
+    *out << stroke.name;
+}
+
+// The middle of a cell, as a person aims at it.
+QPoint middle(int column, int row) {
+    return {20 * column - 10, 15 * row - 7};
+}
+
+std::vector<CellPos> row_of_cells(int row, int first, int last) {
+    std::vector<CellPos> cells;
+    for (int column = std::min(first, last); column <= std::max(first, last); ++column) {
+        cells.push_back({column, row});
+    }
+    return cells;
+}
+
+std::vector<CellPos> column_of_cells(int column, int first, int last) {
+    std::vector<CellPos> cells;
+    for (int row = std::min(first, last); row <= std::max(first, last); ++row) {
+        cells.push_back({column, row});
+    }
+    return cells;
+}
+
+class StrokeTest : public ViewTest, public ::testing::WithParamInterface<StrokeCase> {};
+
+TEST_P(StrokeTest, PaintsEveryCellBetweenTwoPointerEventsAsOneStep) {
+    const StrokeCase& stroke = GetParam();
+    // The right button erases: it starts from a level of walls.
+    const TileCode ground = stroke.button == Qt::RightButton ? tile::wall : tile::empty;
+    const TileCode painted = stroke.button == Qt::RightButton ? tile::empty : tile::wall;
+    load_levels({level_filled_with(ground)});
+    const LevelSet before = editor().level_set();
+    const int steps_before = editor().history()->count();
+
+    QTest::mousePress(editor().Picture1, stroke.button, {},
+                      stroke.press + QPoint(LevelCanvas::kBorder, LevelCanvas::kBorder));
+    for (const QPoint& at : stroke.moves) {
+        move_canvas(stroke.button, at.x(), at.y());
+    }
+    QTest::mouseRelease(editor().Picture1, stroke.button, {},
+                        stroke.moves.back() + QPoint(LevelCanvas::kBorder, LevelCanvas::kBorder));
+
+    std::vector<std::vector<bool>> is_painted(kRows + 1, std::vector<bool>(kColumns + 1, false));
+    for (int row = 1; row <= kRows; ++row) {
+        for (int column = 1; column <= kColumns; ++column) {
+            const TileCode code = shown_level().cell(row, column);
+            ASSERT_TRUE(code == ground || code == painted);
+            is_painted[row][column] = code == painted;
+        }
+    }
+    if (stroke.line) {
+        // No hole: every row and every column between the ends has a painted cell, and a row
+        // holds no more than the line crosses of it (less than a cell's width).
+        const QPoint from = stroke.press;
+        const QPoint to = stroke.moves.back();
+        for (int row = row_at(from.y()); row <= row_at(to.y()); ++row) {
+            int in_row = 0;
+            for (int column = 1; column <= kColumns; ++column) {
+                in_row += is_painted[row][column] ? 1 : 0;
+            }
+            EXPECT_GE(in_row, 1) << "a hole in row " << row;
+            EXPECT_LE(in_row, 2) << "row " << row;
+        }
+        for (int column = column_at(from.x()); column <= column_at(to.x()); ++column) {
+            bool any = false;
+            for (int row = 1; row <= kRows; ++row) {
+                any = any || is_painted[row][column];
+            }
+            EXPECT_TRUE(any) << "a hole in column " << column;
+        }
+    } else {
+        std::vector<std::vector<bool>> expected(kRows + 1, std::vector<bool>(kColumns + 1, false));
+        for (const CellPos& cell : stroke.painted) {
+            expected[cell.row][cell.column] = true;
+        }
+        for (int row = 1; row <= kRows; ++row) {
+            for (int column = 1; column <= kColumns; ++column) {
+                EXPECT_EQ(is_painted[row][column], expected[row][column])
+                    << "column " << column << ", row " << row;
+            }
+        }
+    }
+    // The canvas shows each cell as the level holds it, and the stroke is one step.
+    EXPECT_TRUE(same_pixels(canvas(), grid_image(shown_level())));
+    EXPECT_EQ(editor().history()->count(), steps_before + 1);
+    editor().history()->undo();
+    EXPECT_EQ(editor().level_set(), before);
+    EXPECT_TRUE(host.calls.empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Strokes, StrokeTest,
+    ::testing::Values(
+        StrokeCase{
+            "AcrossARow", Qt::LeftButton, middle(2, 10), {middle(19, 10)}, row_of_cells(10, 2, 19)},
+        StrokeCase{"BackwardsAlongARow",
+                   Qt::LeftButton,
+                   middle(18, 3),
+                   {middle(4, 3)},
+                   row_of_cells(3, 4, 18)},
+        StrokeCase{"DownAColumn",
+                   Qt::LeftButton,
+                   middle(5, 1),
+                   {middle(5, 27)},
+                   column_of_cells(5, 1, 27)},
+        StrokeCase{"ErasingAFloor",
+                   Qt::RightButton,
+                   middle(1, 27),
+                   {middle(20, 27)},
+                   row_of_cells(27, 1, 20)},
+        StrokeCase{"ThroughTwoEvents",
+                   Qt::LeftButton,
+                   middle(3, 5),
+                   {middle(12, 5), middle(12, 9)},
+                   [] {
+                       std::vector<CellPos> cells = row_of_cells(5, 3, 12);
+                       for (const CellPos& cell : column_of_cells(12, 6, 9)) {
+                           cells.push_back(cell);
+                       }
+                       return cells;
+                   }()},
+        // Beyond the bounds the line paints what lies inside them, up to the edge.
+        StrokeCase{"OffTheBottom",
+                   Qt::LeftButton,
+                   middle(10, 20),
+                   {QPoint(190, 600)},
+                   column_of_cells(10, 20, 27)},
+        StrokeCase{"InFromTheLeft",
+                   Qt::LeftButton,
+                   middle(4, 8),
+                   {QPoint(-200, 112), middle(6, 8)},
+                   row_of_cells(8, 1, 6)},
+        StrokeCase{"CornerToCorner", Qt::LeftButton, middle(1, 1), {middle(20, 27)}, {}, true}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(ViewTest, ADragGoesOnFromWhereTheLevelChangedUnderIt) {
+    load_levels({Level{}, Level{}});
+    QTest::mousePress(editor().Picture1, Qt::LeftButton, {},
+                      middle(2, 4) + QPoint(LevelCanvas::kBorder, LevelCanvas::kBorder));
+    QTest::keyClick(editor().Picture1, Qt::Key_PageDown);
+    ASSERT_EQ(editor().current_level, 2);
+    move_canvas(Qt::LeftButton, middle(15, 4).x(), middle(15, 4).y());
+    move_canvas(Qt::LeftButton, middle(17, 4).x(), middle(17, 4).y());
+    EXPECT_EQ(editor().level_set().level(2).cell(4, 2), tile::empty) << "a line from level 1";
+    EXPECT_EQ(editor().level_set().level(2).cell(4, 14), tile::empty);
+    for (int column = 15; column <= 17; ++column) {
+        EXPECT_EQ(editor().level_set().level(2).cell(4, column), tile::wall) << column;
+    }
 }
 
 // What the window itself shows of the canvas once its repaints are done: the screen's
