@@ -4,6 +4,8 @@
 #include "cli/system.h"
 
 #include <iostream>
+#include <string>
+#include <vector>
 
 #ifdef _WIN32
 int wmain(int argc, wchar_t** argv) {
@@ -11,6 +13,10 @@ int wmain(int argc, wchar_t** argv) {
 int main(int argc, char** argv) {
 #endif
     nestwright::cli::remove_temporaries_on_stop_signals();
-    return nestwright::cli::run_cli(nestwright::cli::program_arguments(argc, argv), std::cout,
-                                    std::cerr);
+    const std::vector<std::string> args = nestwright::cli::program_arguments(argc, argv);
+    // textconv hands git a file's bytes: a CR LF must not come out as CR CR LF.
+    if (!args.empty() && args.front() == "textconv") {
+        nestwright::cli::write_standard_output_unchanged();
+    }
+    return nestwright::cli::run_cli(args, std::cout, std::cerr);
 }

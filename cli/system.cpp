@@ -19,6 +19,9 @@
 #define NOMINMAX
 #endif
 #include <windows.h>
+
+#include <fcntl.h>
+#include <io.h>
 #else
 #include <cerrno>
 #include <csignal>
@@ -51,6 +54,13 @@ std::vector<std::string> program_arguments(int argc, wchar_t** argv) {
     return args;
 }
 #endif
+
+void write_standard_output_unchanged() {
+#ifdef _WIN32
+    std::fflush(stdout);
+    _setmode(_fileno(stdout), _O_BINARY);
+#endif
+}
 
 namespace {
 

@@ -32,6 +32,10 @@ std::vector<std::string> program_arguments(int argc, wchar_t** argv);
 // what Ctrl+C leaves.
 void remove_temporaries_on_stop_signals();
 
+// Makes standard output take bytes as they are written. Windows opens it in text mode, which
+// writes each LF as CR LF; elsewhere it already does.
+void write_standard_output_unchanged();
+
 int run_drawing_program(const std::vector<std::string>& args, std::ostream& out, std::ostream& err);
 
 } // namespace nestwright::cli

@@ -60,6 +60,19 @@ foreach(name IN LISTS names)
     compare("diff as git /dev/null ${name}" diff "${name}" /dev/null . . "${name}" ${hex} 100644
             "-renamed" "rename from ${name}")
     compare("textconv ${name}" textconv "${name}")
+    # git takes textconv's bytes as they come: a file that is no level file exactly as it is.
+    foreach(side linux windows)
+        set(run "${LINUX_CLI}")
+        if(side STREQUAL windows)
+            set(run ${emulator} "${CLI}")
+        endif()
+        execute_process(COMMAND ${run} textconv "${name}" WORKING_DIRECTORY "${WORK}/${side}"
+                        OUTPUT_FILE "${WORK}/textconv-${side}.out" RESULT_VARIABLE ignored)
+        file(SHA256 "${WORK}/textconv-${side}.out" ${side}_textconv)
+    endforeach()
+    if(NOT linux_textconv STREQUAL windows_textconv)
+        set(failures "${failures}\ntextconv ${name} printed other bytes on Windows")
+    endif()
 endforeach()
 
 if(failures)
