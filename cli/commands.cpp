@@ -430,18 +430,26 @@ Commands:
         +++ B
         version: 102 -> 101
         levels: 3 -> 4
+        level N moved to M
+        level N inserted
+        level N deleted
         level N: column C, row R: OLD -> NEW
-        level N: columns C1-C2, row R: OLD -> NEW
+        level N (was M): columns C1-C2, row R: OLD -> NEW
         level N: chicken K: X, Y -> X, Y
         level N: elevator: E -> E
         level N: start: X, Y -> X, Y
-        level N: only in B
       OLD and NEW are tile names (empty, wall, ladder, egg, seed, hidden brick, solid
       ladder, or "code 7" to "code 9"); neighbouring cells of a row with the same change
-      share a line. Levels are compared by number; those beyond the shorter file are "only
-      in" the longer one. A rejected file is reported as check reports it: "A: rejected,
-      REASON". With --levels only the numbers of the levels that differ are printed, one
-      per line.
+      share a line. The levels of A and B are matched by content first: a level equal in
+      both is the same level, whatever its number, and one that is out of the order of the
+      others has moved ("level N moved to M", N in A, M in B). The levels left over between
+      two matched ones are paired in order (where one side has more, each with the most
+      alike of the next few), so that a level edited in place is a change; a level of B
+      left over is inserted, one of A deleted. The moved, inserted and deleted levels come
+      first, then the changes, led by the level's number in B and, when it was another
+      in A, "(was M)". A rejected file is reported as check reports it: "A: rejected,
+      REASON". With --levels, the moved, inserted and deleted lines and then only the
+      numbers in B of the levels that changed are printed, one per line.
       Lines are printed as they are found, so that two files of 32767 levels take no more
       memory than their two sets.
       Exit status: 0 equal, 1 different, 2 a file rejected (or a usage error).
