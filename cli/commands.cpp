@@ -5,6 +5,7 @@
 #include "cli/diff.h"
 #include "cli/file_text.h"
 #include "cli/lint_report.h"
+#include "cli/merge.h"
 #include "core/level_file.h"
 #include "core/level_file_reader.h"
 #include "core/level_lint.h"
@@ -318,6 +319,9 @@ int dispatch(const std::vector<std::string>& args, std::ostream& out, std::ostre
         out << help_text();
         return kExitOk;
     }
+    if (command == "merge") {
+        return merge_command({args.begin() + 1, args.end()}, out, err);
+    }
     const std::size_t operands = arguments.operands.size();
     if (command == "check") {
         if (!check_options(arguments, {"--lint"}, err, command)) {
@@ -469,6 +473,33 @@ Commands:
       b/PATH differ (larger than 4 MiB, not compared line by line)". It exits 0 whether
       the files differ or not, since git stops at any other status; 2 when a file cannot
       be read at all, or the arguments are wrong.
+  merge [-o OUT] [--conflicts FILE] BASE OURS THEIRS
+      A three-way merge of level files, for git's merge driver: the changes from BASE to
+      THEIRS are made to OURS and the result written to OUT (OURS itself when -o is not
+      given, as git expects), as normalize writes. The levels of OURS and of THEIRS are
+      matched with those of BASE as diff matches them. A cell, a chicken, the elevator,
+      the start position or the version changed on one side only takes that side's
+      value; one changed on both sides to different values is a conflict: OUT keeps
+      OURS's value there. A level inserted, deleted or moved on one side is inserted,
+      deleted or moved; THEIRS's inserted and moved levels are put after the level they
+      follow in THEIRS. A level deleted on one side and changed on the other is a
+      conflict too (OURS is kept: changed in ours, deleted in theirs; left deleted:
+      deleted in ours, changed in theirs). The conflicts are listed on standard error,
+      after "conflicts: COUNT, ours kept there, listed in FILE", one a line:
+        version: base B, ours O, theirs T
+        level N: column C, row R: base OLD, ours OURS, theirs THEIRS
+        level N: chicken K: base X, Y, ours X, Y, theirs X, Y
+        level N: elevator: base B, ours O, theirs T
+        level N: start: base X, Y, ours X, Y, theirs X, Y
+        level N: moved: base level B, ours to M, theirs to M
+        level N: changed in ours, deleted in theirs (base level B): ours kept
+        base level B: deleted in ours, changed in theirs (level N): left deleted
+      N is the level's number in OUT (in OURS for the last three kinds), and the same
+      lines are written to FILE, OUT.conflicts unless --conflicts names it; a merge
+      without conflicts removes an old FILE. A result of more than 32767 levels is
+      refused and nothing is written.
+      Exit status: 0 merged cleanly, 1 merged with conflicts, 2 a file rejected, OUT or
+      FILE not written, or a usage error.
   textconv FILE
       For git's textconv: prints info's table when FILE is a level file and FILE's bytes
       as they are when it is not, so that git shows a text file among the level files as
@@ -489,13 +520,14 @@ A file that cannot be written is reported as "error: cannot write OUT: REASON", 
 that FILE does not hold as "error: level LEVEL is out of range: FILE has COUNT levels,
 version VERSION".
 
-Nothing but OUT is written: IN and every other file (temp.tmp included) stay as they were.
+Nothing but OUT (and merge's conflict list) is written: IN and every other file (temp.tmp
+included) stay as they were.
 
 Exit status:
   0  every file loaded (and OUT was written)
   1  a file was rejected, LEVEL is not a level of FILE, or OUT could not be written
   2  usage error
-diff has an exit status of its own, given above.
+diff and merge have exit statuses of their own, given above.
 )help";
 }
 
