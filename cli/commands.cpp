@@ -6,6 +6,7 @@
 #include "cli/file_text.h"
 #include "cli/lint_report.h"
 #include "cli/merge.h"
+#include "cli/set_surgery.h"
 #include "core/level_file.h"
 #include "core/level_file_reader.h"
 #include "core/level_lint.h"
@@ -322,6 +323,12 @@ int dispatch(const std::vector<std::string>& args, std::ostream& out, std::ostre
     if (command == "merge") {
         return merge_command({args.begin() + 1, args.end()}, out, err);
     }
+    if (command == "extract") {
+        return extract_command(args, out, err);
+    }
+    if (command == "join") {
+        return join_command(args, out, err);
+    }
     const std::size_t operands = arguments.operands.size();
     if (command == "check") {
         if (!check_options(arguments, {"--lint"}, err, command)) {
@@ -473,6 +480,15 @@ Commands:
       b/PATH differ (larger than 4 MiB, not compared line by line)". It exits 0 whether
       the files differ or not, since git stops at any other status; 2 when a file cannot
       be read at all, or the arguments are wrong.
+  extract FILE LEVELS OUT
+      Writes the levels LEVELS of FILE, in the order listed, with FILE's version, to OUT as
+      normalize writes, and prints "OUT: written, COUNT levels, version VERSION". LEVELS
+      is a level, a range or a list of them: 3, 2-5, 1,4,7-9. An empty or malformed list,
+      or one that names a level FILE does not have, is a usage error.
+  join A B... OUT
+      Writes the levels of every file in order, with the version of A, to OUT as
+      normalize writes, and prints its line. A set of more than 32767 levels in all is
+      refused: "error: the joined set would have more than 32767 levels (...)".
   merge [-o OUT] [--conflicts FILE] BASE OURS THEIRS
       A three-way merge of level files, for git's merge driver: the changes from BASE to
       THEIRS are made to OURS and the result written to OUT (OURS itself when -o is not
