@@ -492,7 +492,8 @@ Commands:
   merge [-o OUT] [--conflicts FILE] BASE OURS THEIRS
       A three-way merge of level files, for git's merge driver: the changes from BASE to
       THEIRS are made to OURS and the result written to OUT (OURS itself when -o is not
-      given, as git expects), as normalize writes. The levels of OURS and of THEIRS are
+      given, as git expects), as normalize writes. An empty BASE (git's base of a file
+      both sides added) is a set of no levels. The levels of OURS and of THEIRS are
       matched with those of BASE as diff matches them. A cell, a chicken, the elevator,
       the start position or the version changed on one side only takes that side's
       value; one changed on both sides to different values is a conflict: OUT keeps

@@ -1,6 +1,7 @@
 #include "cli/level_match.h"
 
 #include <algorithm>
+#include <tuple>
 #include <unordered_map>
 
 namespace nestwright::cli {

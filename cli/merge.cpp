@@ -11,6 +11,7 @@
 
 #include <filesystem>
 #include <optional>
+#include <system_error>
 
 namespace nestwright::cli {
 
@@ -366,9 +367,19 @@ bool write_conflicts(const MergeArguments& arguments, const Conflicts& conflicts
     return written.ok;
 }
 
+// Git hands an empty file for the base of a file that both sides added: a set of no levels.
+bool is_empty_file(const std::string& name) {
+    std::error_code error;
+    const std::filesystem::path path = utf8_path(name);
+    return std::filesystem::is_regular_file(path, error) &&
+           std::filesystem::file_size(path, error) == 0 && !error;
+}
+
 int run_merge(const MergeArguments& arguments, std::ostream& err) {
     Sets sets;
-    if (!read_side(arguments.base, sets.base, err) || !read_side(arguments.ours, sets.ours, err) ||
+    const bool base_read =
+        is_empty_file(arguments.base) || read_side(arguments.base, sets.base, err);
+    if (!base_read || !read_side(arguments.ours, sets.ours, err) ||
         !read_side(arguments.theirs, sets.theirs, err)) {
         return kMergeTrouble;
     }

@@ -7,6 +7,7 @@
 #include "core/level_file_reader.h"
 #include "core/level_set.h"
 
+#include <algorithm>
 #include <charconv>
 
 namespace nestwright::cli {

@@ -11,6 +11,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <functional>
 #include <string>
@@ -243,6 +244,22 @@ TEST_F(MergeTest, WithoutOutTheResultReplacesOursAndACleanMergeRemovesAnOldList)
               cli::kMergeConflicts);
     EXPECT_EQ(read_file_bytes("list"),
               "level 1: column 4, row 4: base empty, ours egg, theirs seed\n");
+}
+
+// A file both sides added: git's base is an empty file, a set of no levels, so that each
+// side's levels are insertions; the same level inserted at the same place on both sides is
+// inserted once.
+TEST_F(MergeTest, AnEmptyBaseIsASetOfNoLevels) {
+    write_file_bytes("base.txt", "");
+    LevelSet ours = base_set();
+    LevelSet theirs = base_set();
+    theirs.levels.push_back(Level{});
+    write_set("ours.txt", ours);
+    write_set("theirs.txt", theirs);
+
+    const CliResult result = run_tool({"merge", "base.txt", "ours.txt", "theirs.txt"});
+    EXPECT_EQ(result.code, cli::kMergeClean) << result.err;
+    EXPECT_EQ(read_set("ours.txt"), theirs);
 }
 
 TEST_F(MergeTest, ARejectedFileOrWrongWordsWriteNothing) {
