@@ -288,6 +288,29 @@ TEST_F(MergeTest, ARejectedFileOrWrongWordsWriteNothing) {
     EXPECT_EQ(read_file_bytes("ours.txt"), ours_bytes);
 }
 
+// What the merge writes goes through the safe save: a folder where OUT or the conflict list
+// would go is refused and left alone, and the exit status says the merge did not happen.
+TEST_F(MergeTest, AFolderWhereOutOrTheListWouldGoIsRefused) {
+    LevelSet ours = base_set();
+    ours.level(1).elevator = 1;
+    LevelSet theirs = base_set();
+    theirs.level(1).elevator = 2;
+    write_set("base.txt", base_set());
+    write_set("ours.txt", ours);
+    write_set("theirs.txt", theirs);
+    std::filesystem::create_directory("folder");
+
+    for (const std::vector<std::string>& args :
+         {std::vector<std::string>{"merge", "-o", "folder", "base.txt", "ours.txt", "theirs.txt"},
+          {"merge", "--conflicts", "folder", "base.txt", "ours.txt", "theirs.txt"}}) {
+        const CliResult result = run_tool(args);
+        EXPECT_EQ(result.code, cli::kMergeTrouble) << args[2];
+        EXPECT_NE(result.err.find("error: cannot write folder: "), std::string::npos) << result.err;
+        EXPECT_TRUE(std::filesystem::is_directory("folder"));
+        EXPECT_TRUE(std::filesystem::is_empty("folder"));
+    }
+}
+
 // Two sets that each add levels up to more than the largest count between them are refused.
 TEST_F(MergeTest, AResultOfMoreThanTheLargestCountIsRefused) {
     LevelSet base;
