@@ -5,6 +5,8 @@
 #include "cli/diff.h"
 #include "cli/file_text.h"
 #include "cli/lint_report.h"
+#include "cli/merge.h"
+#include "cli/set_surgery.h"
 #include "core/level_file.h"
 #include "core/level_file_reader.h"
 #include "core/level_lint.h"
@@ -318,6 +320,15 @@ int dispatch(const std::vector<std::string>& args, std::ostream& out, std::ostre
         out << help_text();
         return kExitOk;
     }
+    if (command == "merge") {
+        return merge_command({args.begin() + 1, args.end()}, out, err);
+    }
+    if (command == "extract") {
+        return extract_command(args, out, err);
+    }
+    if (command == "join") {
+        return join_command(args, out, err);
+    }
     const std::size_t operands = arguments.operands.size();
     if (command == "check") {
         if (!check_options(arguments, {"--lint"}, err, command)) {
@@ -430,18 +441,26 @@ Commands:
         +++ B
         version: 102 -> 101
         levels: 3 -> 4
+        level N moved to M
+        level N inserted
+        level N deleted
         level N: column C, row R: OLD -> NEW
-        level N: columns C1-C2, row R: OLD -> NEW
+        level N (was M): columns C1-C2, row R: OLD -> NEW
         level N: chicken K: X, Y -> X, Y
         level N: elevator: E -> E
         level N: start: X, Y -> X, Y
-        level N: only in B
       OLD and NEW are tile names (empty, wall, ladder, egg, seed, hidden brick, solid
       ladder, or "code 7" to "code 9"); neighbouring cells of a row with the same change
-      share a line. Levels are compared by number; those beyond the shorter file are "only
-      in" the longer one. A rejected file is reported as check reports it: "A: rejected,
-      REASON". With --levels only the numbers of the levels that differ are printed, one
-      per line.
+      share a line. The levels of A and B are matched by content first: a level equal in
+      both is the same level, whatever its number, and one that is out of the order of the
+      others has moved ("level N moved to M", N in A, M in B). The levels left over between
+      two matched ones are paired in order (where one side has more, each with the most
+      alike of the next few), so that a level edited in place is a change; a level of B
+      left over is inserted, one of A deleted. The moved, inserted and deleted levels come
+      first, then the changes, led by the level's number in B and, when it was another
+      in A, "(was M)". A rejected file is reported as check reports it: "A: rejected,
+      REASON". With --levels, the moved, inserted and deleted lines and then only the
+      numbers in B of the levels that changed are printed, one per line.
       Lines are printed as they are found, so that two files of 32767 levels take no more
       memory than their two sets.
       Exit status: 0 equal, 1 different, 2 a file rejected (or a usage error).
@@ -461,6 +480,43 @@ Commands:
       b/PATH differ (larger than 4 MiB, not compared line by line)". It exits 0 whether
       the files differ or not, since git stops at any other status; 2 when a file cannot
       be read at all, or the arguments are wrong.
+  extract FILE LEVELS OUT
+      Writes the levels LEVELS of FILE, in the order listed, with FILE's version, to OUT as
+      normalize writes, and prints "OUT: written, COUNT levels, version VERSION". LEVELS
+      is a level, a range or a list of them: 3, 2-5, 1,4,7-9. An empty or malformed list,
+      or one that names a level FILE does not have, is a usage error.
+  join A B... OUT
+      Writes the levels of every file in order, with the version of A, to OUT as
+      normalize writes, and prints its line. A set of more than 32767 levels in all is
+      refused: "error: the joined set would have more than 32767 levels (...)".
+  merge [-o OUT] [--conflicts FILE] BASE OURS THEIRS
+      A three-way merge of level files, for git's merge driver: the changes from BASE to
+      THEIRS are made to OURS and the result written to OUT (OURS itself when -o is not
+      given, as git expects), as normalize writes. An empty BASE (git's base of a file
+      both sides added) is a set of no levels. The levels of OURS and of THEIRS are
+      matched with those of BASE as diff matches them. A cell, a chicken, the elevator,
+      the start position or the version changed on one side only takes that side's
+      value; one changed on both sides to different values is a conflict: OUT keeps
+      OURS's value there. A level inserted, deleted or moved on one side is inserted,
+      deleted or moved; THEIRS's inserted and moved levels are put after the level they
+      follow in THEIRS. A level deleted on one side and changed on the other is a
+      conflict too (OURS is kept: changed in ours, deleted in theirs; left deleted:
+      deleted in ours, changed in theirs). The conflicts are listed on standard error,
+      after "conflicts: COUNT, ours kept there, listed in FILE", one a line:
+        version: base B, ours O, theirs T
+        level N: column C, row R: base OLD, ours OURS, theirs THEIRS
+        level N: chicken K: base X, Y, ours X, Y, theirs X, Y
+        level N: elevator: base B, ours O, theirs T
+        level N: start: base X, Y, ours X, Y, theirs X, Y
+        level N: moved: base level B, ours to M, theirs to M
+        level N: changed in ours, deleted in theirs (base level B): ours kept
+        base level B: deleted in ours, changed in theirs (level N): left deleted
+      N is the level's number in OUT (in OURS for the last three kinds), and the same
+      lines are written to FILE, OUT.conflicts unless --conflicts names it; a merge
+      without conflicts removes an old FILE. A result of more than 32767 levels is
+      refused and nothing is written.
+      Exit status: 0 merged cleanly, 1 merged with conflicts, 2 a file rejected, OUT or
+      FILE not written, or a usage error.
   textconv FILE
       For git's textconv: prints info's table when FILE is a level file and FILE's bytes
       as they are when it is not, so that git shows a text file among the level files as
@@ -481,13 +537,14 @@ A file that cannot be written is reported as "error: cannot write OUT: REASON", 
 that FILE does not hold as "error: level LEVEL is out of range: FILE has COUNT levels,
 version VERSION".
 
-Nothing but OUT is written: IN and every other file (temp.tmp included) stay as they were.
+Nothing but OUT (and merge's conflict list) is written: IN and every other file (temp.tmp
+included) stay as they were.
 
 Exit status:
   0  every file loaded (and OUT was written)
   1  a file was rejected, LEVEL is not a level of FILE, or OUT could not be written
   2  usage error
-diff has an exit status of its own, given above.
+diff and merge have exit statuses of their own, given above.
 )help";
 }
 

@@ -2,6 +2,7 @@
 
 #include "cli/console_prompts.h"
 #include "cli/file_text.h"
+#include "cli/level_match.h"
 #include "cli/line_diff.h"
 #include "core/level_file_reader.h"
 #include "core/level_set.h"
@@ -204,45 +205,74 @@ void print_level_differences(const Level& a, const Level& b, std::string_view le
     }
 }
 
-// Prints what differs between the two sets, level by level as each is compared, so that
-// nothing but the sets is held; with `levels_only` only the numbers of the levels that
-// differ. Whether anything differs.
+// "level N: ", or "level N (was M): " for a level whose number in A was another.
+std::string change_lead(int number_a, int number_b) {
+    std::string lead = "level " + std::to_string(number_b);
+    if (number_a != number_b) {
+        lead += " (was " + std::to_string(number_a) + ")";
+    }
+    return lead + ": ";
+}
+
+// Prints what differs between the two sets: the levels moved, inserted and deleted, then what
+// differs within the levels that are the same level on both sides (match_levels), a level
+// at a time as each is compared, so that nothing but the sets and their matching is held.
+// With `levels_only`, the moved, inserted and deleted lines and then only the numbers in B
+// of the levels that differ. Whether anything differs.
 bool print_differences(const Side& a, const Side& b, bool levels_only, std::ostream& out) {
     DiffLines lines(a, b, out);
     bool differs = false;
-    const auto set_line = [&](const std::string& text) {
+    const auto set_line = [&](const std::string& text, bool in_levels_only) {
         differs = true;
         if (!levels_only) {
             lines.write_line("", text);
+        } else if (in_levels_only) {
+            out << text << '\n';
         }
     };
     if (!a.absent && !b.absent && a.set.version_x100 != b.set.version_x100) {
         set_line("version: " + number_text(a.set.version_x100) + " -> " +
-                 number_text(b.set.version_x100));
+                     number_text(b.set.version_x100),
+                 false);
     }
     const int count_a = a.set.level_count();
     const int count_b = b.set.level_count();
     if (count_a != count_b) {
-        set_line("levels: " + std::to_string(count_a) + " -> " + std::to_string(count_b));
+        set_line("levels: " + std::to_string(count_a) + " -> " + std::to_string(count_b), false);
     }
-    for (int number = 1; number <= std::max(count_a, count_b); ++number) {
-        const bool in_a = number <= count_a;
-        const bool in_b = number <= count_b;
-        if (in_a && in_b && a.set.level(number) == b.set.level(number)) {
+    const LevelMatch match = match_levels(a.set.levels, b.set.levels);
+    for (int index = 0; index < count_a; ++index) {
+        if (match.is_moved(index)) {
+            set_line("level " + std::to_string(index + 1) + " moved to " +
+                         std::to_string(match.a_to_b[static_cast<std::size_t>(index)] + 1),
+                     true);
+        }
+    }
+    for (int index = 0; index < count_b; ++index) {
+        if (match.b_to_a[static_cast<std::size_t>(index)] == LevelMatch::kNone) {
+            set_line("level " + std::to_string(index + 1) + " inserted", true);
+        }
+    }
+    for (int index = 0; index < count_a; ++index) {
+        if (match.a_to_b[static_cast<std::size_t>(index)] == LevelMatch::kNone) {
+            set_line("level " + std::to_string(index + 1) + " deleted", true);
+        }
+    }
+    for (int number = 1; number <= count_b; ++number) {
+        const int index_a = match.b_to_a[static_cast<std::size_t>(number - 1)];
+        if (index_a == LevelMatch::kNone || match.is_moved(index_a)) {
+            continue;
+        }
+        const Level& level_a = a.set.levels[static_cast<std::size_t>(index_a)];
+        const Level& level_b = b.set.level(number);
+        if (level_a == level_b) {
             continue;
         }
         differs = true;
         if (levels_only) {
             out << number << '\n';
-            continue;
-        }
-        const std::string lead = "level " + std::to_string(number) + ": ";
-        if (!in_a) {
-            lines.write_line(lead, "only in " + b.name);
-        } else if (!in_b) {
-            lines.write_line(lead, "only in " + a.name);
         } else {
-            print_level_differences(a.set.level(number), b.set.level(number), lead, lines);
+            print_level_differences(level_a, level_b, change_lead(index_a + 1, number), lines);
         }
     }
     return differs;

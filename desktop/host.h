@@ -27,6 +27,9 @@ enum class DetailPlace {
     under_text,    // in the box, under its text, for what the box is there to tell
 };
 
+// What a file dialog is for: choosing a file to read or a name to write.
+enum class FileDialogKind { open, save };
+
 // Every box is given its title: the callers fill in their own default (the editor's is
 // title_or_application in ui/form1.h), so a host shows the title as it is. A box opens
 // centred on the window it belongs to: its parent's window, or, while that is not on the
@@ -44,6 +47,14 @@ class Host {
     // A modal text prompt; an empty text on Cancel.
     virtual QString prompt(QWidget* parent, const QString& text, const QString& title,
                            const QString& default_answer) = 0;
+    // A modal file dialog opened in `folder`, listing the files `filter` matches ("Level
+    // files (*.txt)"); the path of the file chosen, or an empty text on Cancel. A host that
+    // shows no dialogs answers as Cancel does.
+    virtual QString choose_file(QWidget* parent, FileDialogKind kind, const QString& title,
+                                const QString& folder, const QString& filter) {
+        (void)parent, (void)kind, (void)title, (void)folder, (void)filter;
+        return {};
+    }
     virtual void beep() = 0;
     // Starts a program without waiting for it.
     virtual StartResult start_program(const QString& program, const QStringList& arguments,

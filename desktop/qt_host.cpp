@@ -4,6 +4,7 @@
 
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QFileDialog>
 #include <QInputDialog>
 #include <QMessageBox>
 #include <QProcess>
@@ -64,6 +65,14 @@ QString QtHost::prompt(QWidget* parent, const QString& text, const QString& titl
     dialog.setTextValue(default_answer);
     centre_on_owner_when_shown(dialog, owner);
     return dialog.exec() == QDialog::Accepted ? dialog.textValue() : QString();
+}
+
+QString QtHost::choose_file(QWidget* parent, FileDialogKind kind, const QString& title,
+                            const QString& folder, const QString& filter) {
+    QWidget* owner = owner_on_screen(parent);
+    return kind == FileDialogKind::open
+               ? QFileDialog::getOpenFileName(owner, title, folder, filter)
+               : QFileDialog::getSaveFileName(owner, title, folder, filter);
 }
 
 void QtHost::beep() {

@@ -17,6 +17,8 @@ class QtHost final : public Host {
     bool ask_yes_no(QWidget* parent, const QString& text, const QString& title) override;
     QString prompt(QWidget* parent, const QString& text, const QString& title,
                    const QString& default_answer) override;
+    QString choose_file(QWidget* parent, FileDialogKind kind, const QString& title,
+                        const QString& folder, const QString& filter) override;
     void beep() override;
     StartResult start_program(const QString& program, const QStringList& arguments,
                               const QString& working_folder) override;

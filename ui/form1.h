@@ -93,6 +93,11 @@ class Form1 : public QWidget, private HistoryTarget {
     void move_shown_level(int places);
     // Moves level `from` to place `to` and shows it there; a beep when it cannot move.
     void move_level_to(std::int16_t from, std::int16_t to);
+    // The level overview's context menu (form1_files.cpp): the levels of a file the user
+    // chooses inserted after level `after`, one step of the history; and the levels
+    // `numbers` saved as a file of their own under a name the user chooses.
+    void insert_levels_from_file(std::int16_t after);
+    void save_levels_as(const std::vector<int>& numbers);
 
   signals:
     // The set, the shown level or the canvas changed: ends every refresh and every drag.

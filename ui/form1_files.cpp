@@ -459,4 +459,79 @@ void Form1::game_ended_early(const QString& program, const EarlyEnd& end) {
             QStringLiteral("Unable to start Hatchrun"));
 }
 
+// ---- the level overview's context menu ----
+
+namespace {
+const QString kLevelFilesFilter = QStringLiteral("Level files (*.txt)");
+const QString kInsertTitle = QStringLiteral("Insert levels from file");
+const QString kSaveLevelsTitle = QStringLiteral("Save these levels as");
+} // namespace
+
+void Form1::insert_levels_from_file(std::int16_t after) {
+    if (!set_loaded || after < 0 || after > m_set.level_count()) {
+        return;
+    }
+    const QString chosen = m_host.choose_file(this, FileDialogKind::open, kInsertTitle,
+                                              QDir::currentPath(), kLevelFilesFilter);
+    if (chosen.isEmpty()) {
+        return;
+    }
+    WindowPrompts prompts(m_host, this);
+    ReadOutcome outcome = read_level_file(core_name(chosen), prompts);
+    if (!outcome.loaded) {
+        return; // the reader has said why; the set stays as it was
+    }
+    const std::vector<Level>& levels = outcome.set.levels;
+    if (levels.empty()) {
+        m_host.beep();
+        return;
+    }
+    if (m_set.levels.size() + levels.size() > static_cast<std::size_t>(kMaxLevelCount)) {
+        message(QStringLiteral("The set has %1 levels and the file %2 more: a set holds at most "
+                               "%3.\r\nNo level was inserted.")
+                    .arg(m_set.level_count())
+                    .arg(levels.size())
+                    .arg(kMaxLevelCount),
+                kInsertTitle);
+        m_host.beep();
+        return;
+    }
+    close_stroke();
+    {
+        // One step: Ctrl+Z takes every inserted level back at once.
+        StepScope step(*this);
+        set_will_change();
+        m_set.levels.insert(m_set.levels.begin() + after, levels.begin(), levels.end());
+        current_level = static_cast<std::int16_t>(after + 1);
+        draw_it();
+        fix_man();
+    }
+    m_host.beep();
+}
+
+void Form1::save_levels_as(const std::vector<int>& numbers) {
+    if (!set_loaded || numbers.empty()) {
+        return;
+    }
+    const QString chosen = m_host.choose_file(this, FileDialogKind::save, kSaveLevelsTitle,
+                                              QDir::currentPath(), kLevelFilesFilter);
+    if (chosen.isEmpty()) {
+        return;
+    }
+    LevelSet part;
+    part.version_x100 = m_set.version_x100;
+    for (const int number : numbers) {
+        if (number >= 1 && number <= m_set.level_count()) {
+            part.levels.push_back(m_set.level(number));
+        }
+    }
+    const WriteResult written = write_level_file(core_name(chosen), part);
+    if (!written) {
+        save_failed(chosen, written.error);
+        return;
+    }
+    show_files();
+    m_host.beep();
+}
+
 } // namespace nestwright

@@ -25,6 +25,16 @@ void Form1::open_level_overview() {
         connect(m_overview, &LevelOverview::level_dragged, this, [this](int from, int to) {
             move_level_to(static_cast<std::int16_t>(from), static_cast<std::int16_t>(to));
         });
+        connect(m_overview, &LevelOverview::insert_levels_requested, this, [this](int after) {
+            run_command(
+                [this, after] { insert_levels_from_file(static_cast<std::int16_t>(after)); });
+        });
+        connect(m_overview, &LevelOverview::save_levels_requested, this,
+                [this](const QList<int>& numbers) {
+                    run_command([this, numbers] {
+                        save_levels_as(std::vector<int>(numbers.begin(), numbers.end()));
+                    });
+                });
         connect(this, &Form1::set_changed, m_overview,
                 [this] { m_overview->follow(current_level, set_loaded); });
         m_overview->follow(current_level, set_loaded);

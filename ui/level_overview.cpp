@@ -3,6 +3,7 @@
 #include "drawing/level_drawing.h"
 
 #include <QApplication>
+#include <QContextMenuEvent>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
@@ -114,7 +115,12 @@ void ThumbnailDelegate::paint(QPainter* painter, const QStyleOptionViewItem& opt
     QFont font = option.font;
     font.setBold(shown);
     painter->setFont(font);
-    painter->setPen(option.palette.color(QPalette::Text));
+    // A selected level (for the context menu) has its number on the selection's colour.
+    const bool selected = option.state & QStyle::State_Selected;
+    if (selected) {
+        painter->fillRect(caption, option.palette.color(QPalette::Highlight));
+    }
+    painter->setPen(option.palette.color(selected ? QPalette::HighlightedText : QPalette::Text));
     painter->drawText(caption, Qt::AlignCenter, QString::number(number));
     if (option.state & QStyle::State_HasFocus) {
         painter->setPen(QPen(option.palette.color(QPalette::Text), 1, Qt::DotLine));
@@ -132,7 +138,7 @@ LevelOverviewList::LevelOverviewList(QWidget* parent) : QListView(parent) {
     setMovement(QListView::Static);
     setUniformItemSizes(true);
     setSpacing(kSpacing);
-    setSelectionMode(QAbstractItemView::NoSelection);
+    setSelectionMode(QAbstractItemView::ExtendedSelection);
     setEditTriggers(QAbstractItemView::NoEditTriggers);
     setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
 }
@@ -156,7 +162,8 @@ void LevelOverviewList::mousePressEvent(QMouseEvent* event) {
     m_dragging = false;
     m_drop_row = -1;
     m_pressed_row = -1;
-    if (event->button() == Qt::LeftButton) {
+    m_selecting = event->modifiers() & (Qt::ControlModifier | Qt::ShiftModifier);
+    if (event->button() == Qt::LeftButton && !m_selecting) {
         m_pressed_row = drop_row(event->position().toPoint());
         m_press_pos = event->position().toPoint();
     }
@@ -199,6 +206,17 @@ void LevelOverviewList::mouseReleaseEvent(QMouseEvent* event) {
     } else if (released >= 0 && released != pressed) {
         emit level_dragged(pressed + 1, released + 1);
     }
+}
+
+void LevelOverviewList::contextMenuEvent(QContextMenuEvent* event) {
+    auto* overview = qobject_cast<LevelOverview*>(parentWidget());
+    if (!overview) {
+        QListView::contextMenuEvent(event);
+        return;
+    }
+    QMenu* menu = overview->context_menu(viewport()->mapFromGlobal(event->globalPos()));
+    menu->setAttribute(Qt::WA_DeleteOnClose);
+    menu->popup(event->globalPos());
 }
 
 void LevelOverviewList::paintEvent(QPaintEvent* event) {
@@ -258,6 +276,35 @@ QPoint place_beside(const QRect& main_frame, int width, const QRect& available) 
 
 QRect LevelOverview::level_rect(int number) const {
     return m_list->visualRect(m_model->index(number - 1, 0));
+}
+
+QList<int> LevelOverview::selected_levels() const {
+    QList<int> numbers;
+    for (const QModelIndex& index : m_list->selectionModel()->selectedIndexes()) {
+        numbers.push_back(index.row() + 1);
+    }
+    std::sort(numbers.begin(), numbers.end());
+    return numbers;
+}
+
+QMenu* LevelOverview::context_menu(const QPoint& pos) {
+    const QModelIndex under = m_list->indexAt(pos);
+    if (under.isValid() && !m_list->selectionModel()->isSelected(under)) {
+        m_list->selectionModel()->select(under, QItemSelectionModel::ClearAndSelect);
+    }
+    const int rows = m_model->rowCount();
+    const int after = under.isValid() ? under.row() + 1 : rows;
+    auto* menu = new QMenu(this);
+    QAction* insert = menu->addAction(QString::fromUtf8(kInsertFromFile));
+    insert->setEnabled(rows > 0);
+    connect(insert, &QAction::triggered, this,
+            [this, after] { emit insert_levels_requested(after); });
+    const QList<int> selected = selected_levels();
+    QAction* save = menu->addAction(QString::fromUtf8(kSaveSelection));
+    save->setEnabled(!selected.isEmpty());
+    connect(save, &QAction::triggered, this,
+            [this, selected] { emit save_levels_requested(selected); });
+    return menu;
 }
 
 } // namespace nestwright

@@ -9,7 +9,9 @@
 #include <QAbstractListModel>
 #include <QCache>
 #include <QImage>
+#include <QList>
 #include <QListView>
+#include <QMenu>
 #include <QStyledItemDelegate>
 #include <QWidget>
 
@@ -70,7 +72,8 @@ class ThumbnailDelegate final : public QStyledItemDelegate {
     int m_current_level = 0;
 };
 
-// The list: a click or Enter chooses a level, dragging one moves it.
+// The list: a click or Enter chooses a level, dragging one moves it; Ctrl and Shift with a
+// click select several, for the context menu, without choosing one.
 class LevelOverviewList final : public QListView {
     Q_OBJECT
   public:
@@ -83,6 +86,7 @@ class LevelOverviewList final : public QListView {
     void level_dragged(int from, int to);
 
   protected:
+    void contextMenuEvent(QContextMenuEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;
@@ -94,6 +98,7 @@ class LevelOverviewList final : public QListView {
     QPoint m_press_pos;
     bool m_dragging = false;
     int m_drop_row = -1;
+    bool m_selecting = false; // a click with Ctrl or Shift
 };
 
 // Where a window `width` pixels wide goes beside the main window's frame: on its right, or on
@@ -117,10 +122,22 @@ class LevelOverview final : public QWidget {
     const ThumbnailCache& cache() const { return m_cache; }
     // Where the picture of level `number` lies, in the list's viewport.
     QRect level_rect(int number) const;
+    // The numbers of the levels selected, in ascending order.
+    QList<int> selected_levels() const;
+
+    static constexpr const char* kInsertFromFile = "Insert levels from file\u2026";
+    static constexpr const char* kSaveSelection = "Save these levels as\u2026";
+    // The context menu for a press at `pos` (the list's viewport pixels), not yet shown:
+    // "Insert levels from file…" after the level there (after the last where there is
+    // none), and "Save these levels as…" for the selection, which becomes the level there
+    // when that level is not selected.
+    QMenu* context_menu(const QPoint& pos);
 
   signals:
     void level_chosen(int number);
     void level_dragged(int from, int to);
+    void insert_levels_requested(int after);
+    void save_levels_requested(const QList<int>& numbers);
 
   private:
     const LevelSet& m_set;

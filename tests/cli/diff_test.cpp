@@ -13,6 +13,7 @@
 #include <fstream>
 #include <functional>
 #include <string>
+#include <tuple>
 #include <vector>
 
 using namespace nestwright;
@@ -133,7 +134,10 @@ INSTANTIATE_TEST_SUITE_P(
                          "elevator: 0 -> 2", "start: 0, 0 -> 0, 1"}}),
     [](const auto& info) { return std::string(info.param.name); });
 
-TEST_F(DiffTest, FilesOfDifferentCountsCompareLevelsByNumber) {
+// Levels are matched by content first: the long file is the short one with a changed level
+// put before its two levels and an empty one after them, and the short one is the long one
+// with those two deleted.
+TEST_F(DiffTest, FilesOfDifferentCountsInsertAndDeleteLevels) {
     LevelSet shorter = set_of(2);
     LevelSet longer = set_of(4);
     longer.version_x100 = 101.0f;
@@ -141,24 +145,139 @@ TEST_F(DiffTest, FilesOfDifferentCountsCompareLevelsByNumber) {
     write_set("short.txt", shorter);
     write_set("long.txt", longer);
 
-    // Either way round, the levels beyond the shorter file are only in the longer one.
     struct Direction {
         const char* a;
         const char* b;
         std::string lines;
+        std::string levels;
     };
     for (const Direction& d :
          {Direction{"short.txt", "long.txt",
-                    "version: 102 -> 101\nlevels: 2 -> 4\nlevel 1: elevator: 0 -> 3\n"},
+                    "version: 102 -> 101\nlevels: 2 -> 4\nlevel 1 inserted\nlevel 4 inserted\n",
+                    "level 1 inserted\nlevel 4 inserted\n"},
           Direction{"long.txt", "short.txt",
-                    "version: 101 -> 102\nlevels: 4 -> 2\nlevel 1: elevator: 3 -> 0\n"}}) {
+                    "version: 101 -> 102\nlevels: 4 -> 2\nlevel 1 deleted\nlevel 4 deleted\n",
+                    "level 1 deleted\nlevel 4 deleted\n"}}) {
         const CliResult result = run_tool({"diff", d.a, d.b});
         EXPECT_EQ(result.code, cli::kDiffDiffers);
-        EXPECT_EQ(result.out, std::string("--- ") + d.a + "\n+++ " + d.b + "\n" + d.lines +
-                                  "level 3: only in long.txt\nlevel 4: only in long.txt\n");
+        EXPECT_EQ(result.out, std::string("--- ") + d.a + "\n+++ " + d.b + "\n" + d.lines);
+        EXPECT_EQ(run_tool({"diff", "--levels", d.a, d.b}).out, d.levels);
     }
+}
 
-    EXPECT_EQ(run_tool({"diff", "--levels", "long.txt", "short.txt"}).out, "1\n3\n4\n");
+// A set of `count` levels that differ from each other and from an empty level: level i holds
+// the base-7 digits of i (tile codes 0 to 6) in the first cells of its top row.
+LevelSet distinct_levels(int count) {
+    LevelSet set = set_of(count);
+    for (int number = 1; number <= count; ++number) {
+        int rest = number;
+        for (std::size_t column = 0; rest > 0; ++column, rest /= 7) {
+            set.level(number).grid[0][column] = static_cast<TileCode>(rest % 7);
+        }
+        set.level(number).grid[1][0] = tile::wall;
+    }
+    return set;
+}
+
+// What a set of distinct levels becomes, and the lines that says.
+struct SetChangeCase {
+    const char* name;
+    std::function<void(LevelSet&)> change;
+    std::string lines;  // after "--- old.txt" and "+++ new.txt"
+    std::string levels; // with --levels
+};
+void PrintTo(const SetChangeCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class DiffSetTest : public DiffTest, public ::testing::WithParamInterface<SetChangeCase> {};
+
+TEST_P(DiffSetTest, ReportsMovedInsertedAndDeletedLevelsBeforeTheChanges) {
+    const SetChangeCase& c = GetParam();
+    const LevelSet before = distinct_levels(10);
+    LevelSet after = before;
+    c.change(after);
+    write_set("old.txt", before);
+    write_set("new.txt", after);
+
+    const CliResult result = run_tool({"diff", "old.txt", "new.txt"});
+    EXPECT_EQ(result.code, cli::kDiffDiffers);
+    EXPECT_EQ(result.out, "--- old.txt\n+++ new.txt\n" + c.lines);
+    EXPECT_EQ(result.err, "");
+    EXPECT_EQ(run_tool({"diff", "--levels", "old.txt", "new.txt"}).out, c.levels);
+}
+
+void move(LevelSet& set, int from, int to) {
+    const Level level = set.level(from);
+    set.levels.erase(set.levels.begin() + (from - 1));
+    set.levels.insert(set.levels.begin() + (to - 1), level);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Kinds, DiffSetTest,
+    ::testing::Values(
+        SetChangeCase{"Moved", [](LevelSet& s) { move(s, 6, 4); }, "level 6 moved to 4\n",
+                      "level 6 moved to 4\n"},
+        SetChangeCase{"MovedToTheEnd", [](LevelSet& s) { move(s, 1, 10); }, "level 1 moved to 10\n",
+                      "level 1 moved to 10\n"},
+        SetChangeCase{"Inserted", [](LevelSet& s) { ASSERT_TRUE(insert_level_after(s, 2)); },
+                      "levels: 10 -> 11\nlevel 3 inserted\n", "level 3 inserted\n"},
+        SetChangeCase{"Deleted", [](LevelSet& s) { s.levels.erase(s.levels.begin() + 4); },
+                      "levels: 10 -> 9\nlevel 5 deleted\n", "level 5 deleted\n"},
+        // An edited level stays the same level, changed, though an insertion before it
+        // renumbers it.
+        SetChangeCase{"EditedAfterAnInsertion",
+                      [](LevelSet& s) {
+                          s.level(2).grid[26][19] = tile::wall;
+                          s.levels.insert(s.levels.begin(), Level{});
+                      },
+                      "levels: 10 -> 11\nlevel 1 inserted\n"
+                      "level 3 (was 2): column 20, row 27: empty -> wall\n",
+                      "level 1 inserted\n3\n"},
+        // A level overwritten by a copy of another is that level, changed, not a deletion
+        // and an insertion.
+        SetChangeCase{"OverwrittenByACopy", [](LevelSet& s) { s.level(1) = s.level(2); },
+                      "level 1: column 1, row 1: wall -> ladder\n", "1\n"},
+        SetChangeCase{"AllAtOnce",
+                      [](LevelSet& s) {
+                          s.level(9).elevator = 4;
+                          move(s, 6, 4);
+                          s.levels.erase(s.levels.begin() + 1);
+                          ASSERT_TRUE(insert_level_after(s, 7));
+                      },
+                      "level 6 moved to 3\nlevel 8 inserted\nlevel 2 deleted\n"
+                      "level 9: elevator: 0 -> 4\n",
+                      "level 6 moved to 3\nlevel 8 inserted\nlevel 2 deleted\n9\n"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// Among equal levels, a level keeps the one of its own number: ten empty levels of which the
+// third is painted are that one change.
+TEST_F(DiffTest, EqualLevelsKeepTheirNumbers) {
+    const LevelSet before = set_of(10);
+    LevelSet after = before;
+    after.level(3).grid[0][0] = tile::egg;
+    write_set("old.txt", before);
+    write_set("new.txt", after);
+    for (const auto& [a, b, lines] :
+         {std::tuple{"old.txt", "new.txt", "level 3: column 1, row 1: empty -> egg\n"},
+          std::tuple{"new.txt", "old.txt", "level 3: column 1, row 1: egg -> empty\n"}}) {
+        EXPECT_EQ(run_tool({"diff", a, b}).out,
+                  std::string("--- ") + a + "\n+++ " + b + "\n" + lines);
+    }
+}
+
+// The largest set, its last level moved to the front: one line, with no table of the two
+// sets' levels against each other (which would take 32767 squared entries).
+TEST_F(DiffTest, TheLastOfTheLargestSetMovedToTheFrontIsOneLine) {
+    const LevelSet before = distinct_levels(kMaxLevelCount);
+    LevelSet after = before;
+    move(after, kMaxLevelCount, 1);
+    write_set("old.txt", before);
+    write_set("new.txt", after);
+
+    const CliResult result = run_tool({"diff", "old.txt", "new.txt"});
+    EXPECT_EQ(result.code, cli::kDiffDiffers);
+    EXPECT_EQ(result.out, "--- old.txt\n+++ new.txt\nlevel 32767 moved to 1\n");
 }
 
 TEST_F(DiffTest, OnlyTheVersionDiffersDiffersWithNoLevelListed) {
@@ -258,7 +377,7 @@ INSTANTIATE_TEST_SUITE_P(
                     "--- a/levels/set.txt\n+++ b/levels/set.txt\n" + kPaintedCell},
         GitCallCase{"Added",
                     {"set.txt", "/dev/null", ".", ".", "new", kNewHex, "100644"},
-                    "--- a/set.txt\n+++ b/set.txt\nlevels: 0 -> 1\nlevel 1: only in b/set.txt\n"},
+                    "--- a/set.txt\n+++ b/set.txt\nlevels: 0 -> 1\nlevel 1 inserted\n"},
         GitCallCase{"Renamed",
                     {"set.txt", "old", kOldHex, "100644", "new", kNewHex, "100644", "moved.txt",
                      kRenameInfo},

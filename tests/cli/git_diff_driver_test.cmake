@@ -49,7 +49,7 @@ file(WRITE "${WORK}/more.txt" "[levels]\r\nNumberPresent=2\r\n[1]\r\n")
 git(add more.txt)
 git(commit -q -m third)
 git(diff HEAD~1 HEAD)
-expect_in("${git_output}" "levels: 0 -> 2\nlevel 1: only in b/more.txt\nlevel 2: only in b/more.txt\n")
+expect_in("${git_output}" "levels: 0 -> 2\nlevel 1 inserted\nlevel 2 inserted\n")
 
 # Without the external driver git compares the info tables line by line.
 git(diff --no-ext-diff HEAD~2 HEAD~1)
@@ -67,7 +67,7 @@ git(log -p --ext-diff)
 expect_in("${git_output}" "similarity index ")
 expect_in("${git_output}" "rename from set.txt\nrename to levels/moved.txt\n")
 expect_in("${git_output}" "--- a/set.txt\n+++ b/levels/moved.txt\nlevel 1: column 5, row 1: empty -> wall\n")
-expect_in("${git_output}" "level 2: only in b/more.txt\n")
+expect_in("${git_output}" "level 2 inserted\n")
 expect_in("${git_output}" "level 1: columns 2-4, row 1: empty -> wall\n")
 
 # A name that begins with '-': git hands it as it is, to both programs.

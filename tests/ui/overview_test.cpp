@@ -2,7 +2,9 @@
 // it follows every change of the set while drawing only what is on screen.
 #include "tests/ui/editor_fixture.h"
 
+#include "core/level_file_reader.h"
 #include "drawing/level_drawing.h"
+#include "tests/support/silent_prompts.h"
 #include "ui/level_canvas.h"
 #include "ui/level_overview.h"
 
@@ -10,11 +12,15 @@
 #include <QApplication>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
 #include <QScrollBar>
 #include <QTest>
+#include <memory>
 
 namespace nestwright::testing {
 namespace {
+
+using Kind = HostCall::Kind;
 
 constexpr int kPadding = 4; // the picture's place inside its row's box
 
@@ -196,6 +202,142 @@ TEST_F(OverviewTest, WithTheLargestSetDrawsOnlyWhatIsOnScreenAndOnlyWhatChanged)
     QApplication::processEvents();
     EXPECT_TRUE(opened.list()->viewport()->rect().intersects(opened.level_rect(kMaxLevelCount)));
     EXPECT_LT(cache.drawn(), first_page + 1 + 40);
+}
+
+// ---- the context menu ----
+
+class OverviewMenuTest : public OverviewTest {
+  protected:
+    // Triggers the menu's entry `text` for a press on level `number` (0: below the levels).
+    void choose_from_menu(int number, const char* text) {
+        LevelOverviewList& list = *overview().list();
+        QPoint at = list.viewport()->rect().bottomRight() - QPoint(2, 2);
+        if (number > 0) {
+            list.scrollTo(list.model()->index(number - 1, 0));
+            at = overview().level_rect(number).center();
+        }
+        std::unique_ptr<QMenu> menu(overview().context_menu(at));
+        for (QAction* action : menu->actions()) {
+            if (action->text() == QString::fromUtf8(text)) {
+                ASSERT_TRUE(action->isEnabled()) << text;
+                action->trigger();
+                return;
+            }
+        }
+        ADD_FAILURE() << "no entry " << text;
+    }
+    void ctrl_click_level(int number) {
+        LevelOverviewList& list = *overview().list();
+        list.scrollTo(list.model()->index(number - 1, 0));
+        QTest::mouseClick(list.viewport(), Qt::LeftButton, Qt::ControlModifier,
+                          overview().level_rect(number).center());
+    }
+    static LevelSet read_set(const QByteArray& bytes) {
+        test_support::SilentPrompts prompts;
+        ReadOutcome outcome =
+            read_level_bytes(std::string_view(bytes.constData(), bytes.size()), prompts);
+        EXPECT_TRUE(outcome.loaded) << outcome.reason;
+        return outcome.set;
+    }
+};
+
+TEST_F(OverviewMenuTest, InsertLevelsFromFileGoesAfterTheLevelUnderThePointerAsOneStep) {
+    const LevelSet set = numbered_set(5);
+    const LevelSet more = numbered_set(3, 1);
+    load_set(set);
+    write_level_set(QStringLiteral("more.txt"), more);
+    open();
+    host.clear();
+
+    host.file_answers.push_back(game_path(QStringLiteral("more.txt")));
+    choose_from_menu(2, LevelOverview::kInsertFromFile);
+
+    LevelSet expected = set;
+    expected.levels.insert(expected.levels.begin() + 2, more.levels.begin(), more.levels.end());
+    EXPECT_EQ(editor().level_set(), expected);
+    EXPECT_EQ(editor().current_level, 3) << "the first level inserted is shown";
+    ASSERT_EQ(rows(), 8);
+    EXPECT_EQ(shown_picture(3), expected_picture(more.level(1)));
+    ASSERT_EQ(host.kinds(), (std::vector{Kind::file_dialog, Kind::beep}));
+    const HostCall dialog = host.calls.front();
+    EXPECT_EQ(dialog.title, QStringLiteral("Insert levels from file"));
+    EXPECT_EQ(QDir(dialog.text), QDir(game_folder()));
+    EXPECT_EQ(dialog.arguments, (QStringList{QStringLiteral("Level files (*.txt)"), "open"}));
+
+    editor().history()->undo();
+    EXPECT_EQ(editor().level_set(), set) << "one step takes every inserted level back";
+    EXPECT_EQ(editor().current_level, 1);
+    editor().history()->redo();
+    EXPECT_EQ(editor().level_set(), expected);
+
+    // Below the levels: after the last one. A cancelled dialog changes nothing.
+    host.clear();
+    host.file_answers.push_back(game_path(QStringLiteral("more.txt")));
+    choose_from_menu(0, LevelOverview::kInsertFromFile);
+    expected.levels.insert(expected.levels.end(), more.levels.begin(), more.levels.end());
+    EXPECT_EQ(editor().level_set(), expected);
+    host.clear();
+    choose_from_menu(1, LevelOverview::kInsertFromFile);
+    EXPECT_EQ(editor().level_set(), expected);
+    EXPECT_EQ(host.kinds(), std::vector{Kind::file_dialog});
+}
+
+TEST_F(OverviewMenuTest, InsertRefusesARejectedFileAndMoreThanTheLargestSet) {
+    load_set(numbered_set(3));
+    write_game_file(QStringLiteral("bad.txt"),
+                    "[levels]\r\nNumberPresent=1\r\n[1]\r\n98765432100000000000\r\n");
+    open();
+    const LevelSet before = editor().level_set();
+    host.clear();
+    host.file_answers.push_back(game_path(QStringLiteral("bad.txt")));
+    choose_from_menu(1, LevelOverview::kInsertFromFile);
+    EXPECT_EQ(editor().level_set(), before);
+    ASSERT_EQ(host.messages().size(), 1u);
+    EXPECT_EQ(host.messages().front().title, QStringLiteral("Critical error!"));
+    EXPECT_TRUE(editor().isVisible()) << "a rejected file to insert does not end the editor";
+
+    write_level_set(QStringLiteral("big.txt"), numbered_set(kMaxLevelCount - 2));
+    host.clear();
+    host.file_answers.push_back(game_path(QStringLiteral("big.txt")));
+    choose_from_menu(1, LevelOverview::kInsertFromFile);
+    EXPECT_EQ(editor().level_set(), before);
+    // After the reader's notice about a count above 1000.
+    ASSERT_FALSE(host.messages().empty());
+    EXPECT_EQ(host.messages().back().text,
+              QStringLiteral("The set has 3 levels and the file 32765 more: a set holds at most "
+                             "32767.\r\nNo level was inserted."));
+    EXPECT_EQ(host.messages().back().title, QStringLiteral("Insert levels from file"));
+}
+
+TEST_F(OverviewMenuTest, SaveTheseLevelsAsWritesTheSelectedLevels) {
+    LevelSet set = numbered_set(6);
+    set.version_x100 = 101.0f;
+    load_set(set);
+    open();
+    click_level(2);
+    ctrl_click_level(5);
+    EXPECT_EQ(editor().current_level, 2) << "a click with Ctrl selects, it does not choose";
+    EXPECT_EQ(overview().selected_levels(), (QList<int>{2, 5}));
+    host.clear();
+
+    host.file_answers.push_back(game_path(QStringLiteral("part.txt")));
+    choose_from_menu(5, LevelOverview::kSaveSelection);
+
+    LevelSet expected;
+    expected.version_x100 = 101.0f;
+    expected.levels = {set.level(2), set.level(5)};
+    EXPECT_EQ(read_set(read_game_file(QStringLiteral("part.txt"))), expected);
+    ASSERT_EQ(host.kinds(), (std::vector{Kind::file_dialog, Kind::beep}));
+    EXPECT_EQ(host.calls.front().title, QStringLiteral("Save these levels as"));
+    EXPECT_EQ(host.calls.front().arguments.back(), QStringLiteral("save"));
+    EXPECT_EQ(editor().level_set(), set);
+
+    // A press on a level not selected saves that level alone.
+    host.file_answers.push_back(game_path(QStringLiteral("one.txt")));
+    choose_from_menu(3, LevelOverview::kSaveSelection);
+    expected.levels = {set.level(3)};
+    EXPECT_EQ(read_set(read_game_file(QStringLiteral("one.txt"))), expected);
+    EXPECT_EQ(overview().selected_levels(), (QList<int>{3}));
 }
 
 } // namespace

@@ -35,6 +35,22 @@ QString RecordingHost::prompt(QWidget*, const QString& text, const QString& titl
     return answer;
 }
 
+QString RecordingHost::choose_file(QWidget*, FileDialogKind kind, const QString& title,
+                                   const QString& folder, const QString& filter) {
+    record(
+        {HostCall::Kind::file_dialog,
+         folder,
+         title,
+         {},
+         {filter, kind == FileDialogKind::open ? QStringLiteral("open") : QStringLiteral("save")}});
+    if (file_answers.empty()) {
+        return {};
+    }
+    QString answer = file_answers.front();
+    file_answers.pop_front();
+    return answer;
+}
+
 void RecordingHost::beep() {
     record({HostCall::Kind::beep, {}, {}, {}, {}});
 }

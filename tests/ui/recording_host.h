@@ -13,12 +13,12 @@
 namespace nestwright::testing {
 
 struct HostCall {
-    enum class Kind { message, question, prompt, beep, start, minimise };
+    enum class Kind { message, question, prompt, file_dialog, beep, start, minimise };
     Kind kind;
-    QString text; // message, question, prompt; the program for a start
+    QString text; // message, question, prompt; the program for a start; a file dialog's folder
     QString title;
-    QString detail; // message details; the working folder for a start
-    QStringList arguments;
+    QString detail;                 // message details; the working folder for a start
+    QStringList arguments;          // a start's; a file dialog's filter and "open" or "save"
     bool detail_under_text = false; // a message's details in the box, not behind a button
 };
 
@@ -28,6 +28,8 @@ class RecordingHost final : public Host {
     // `default_yes`; a prompt with none left is cancelled.
     std::deque<bool> yes_no_answers;
     std::deque<QString> prompt_answers;
+    // The files a file dialog chooses, in order; a dialog with none left is cancelled.
+    std::deque<QString> file_answers;
     bool default_yes = true;
     // What a program start reports.
     StartResult start_result{true, {}};
@@ -43,6 +45,8 @@ class RecordingHost final : public Host {
     bool ask_yes_no(QWidget* parent, const QString& text, const QString& title) override;
     QString prompt(QWidget* parent, const QString& text, const QString& title,
                    const QString& default_answer) override;
+    QString choose_file(QWidget* parent, FileDialogKind kind, const QString& title,
+                        const QString& folder, const QString& filter) override;
     void beep() override;
     StartResult start_program(const QString& program, const QStringList& arguments,
                               const QString& working_folder) override;
