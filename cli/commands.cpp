@@ -10,7 +10,7 @@
 #include "core/level_lint.h"
 #include "core/level_set.h"
 #include "core/numbers.h"
-#include "core/paths.h"
+#include "core/file_names.h"
 #include "core/tiles.h"
 
 #include <algorithm>
@@ -266,7 +266,7 @@ struct OutputFile {
 };
 
 OutputFile output_file(const std::string& name) {
-    const std::filesystem::path path = utf8_path(name);
+    const std::filesystem::path path = path_from_name(name);
     std::error_code error;
     OutputFile file;
     file.is_file = std::filesystem::is_regular_file(path, error);

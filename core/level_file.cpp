@@ -3,7 +3,7 @@
 #include "core/level_file_reader.h"
 #include "core/native_write.h"
 #include "core/numbers.h"
-#include "core/paths.h"
+#include "core/file_names.h"
 #include "core/written_block.h"
 
 #include <charconv>
@@ -245,7 +245,7 @@ std::string folder_refusal(const std::filesystem::path& file) {
 // a failure when that is something a level file may not replace.
 WriteResult find_replaced_file(const std::string& path, std::filesystem::path& target,
                                native::Entry& replaced) {
-    if (const std::error_code error = native::resolve_links(utf8_path(path), target)) {
+    if (const std::error_code error = native::resolve_links(path_from_name(path), target)) {
         return failure(error);
     }
     if (const std::error_code error = native::inspect(target, replaced)) {

@@ -18,10 +18,10 @@ class QtHost final : public Host {
     QString prompt(QWidget* parent, const QString& text, const QString& title,
                    const QString& default_answer) override;
     void beep() override;
-    StartResult start_program(const QString& program, const QStringList& arguments,
-                              const QString& working_folder) override;
-    StartResult start_watched_program(const QString& program, const QStringList& arguments,
-                                      const QString& working_folder,
+    StartResult start_program(const std::filesystem::path& program, const QStringList& arguments,
+                              const std::filesystem::path& working_folder) override;
+    StartResult start_watched_program(const std::filesystem::path& program, const QStringList& arguments,
+                                      const std::filesystem::path& working_folder,
                                       EarlyFailureHandler on_early_failure) override;
     void minimise(QWidget* window) override;
     void restore(QWidget* window) override;

@@ -182,13 +182,13 @@ class RealStartHost final : public Host {
         return m_record.prompt(parent, text, title, default_answer);
     }
     void beep() override { m_record.beep(); }
-    StartResult start_program(const QString& program, const QStringList& arguments,
-                              const QString& working_folder) override {
+    StartResult start_program(const std::filesystem::path& program, const QStringList& arguments,
+                              const std::filesystem::path& working_folder) override {
         m_record.start_program(program, arguments, working_folder); // recorded only
         return m_desktop.start_program(program, arguments, working_folder);
     }
-    StartResult start_watched_program(const QString& program, const QStringList& arguments,
-                                      const QString& working_folder,
+    StartResult start_watched_program(const std::filesystem::path& program, const QStringList& arguments,
+                                      const std::filesystem::path& working_folder,
                                       EarlyFailureHandler on_early_failure) override {
         m_record.start_program(program, arguments, working_folder); // recorded only
         return m_desktop.start_watched_program(program, arguments, working_folder,

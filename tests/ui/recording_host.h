@@ -7,6 +7,7 @@
 #include <QString>
 #include <QStringList>
 #include <deque>
+#include <filesystem>
 #include <functional>
 #include <vector>
 
@@ -15,7 +16,7 @@ namespace nestwright::testing {
 struct HostCall {
     enum class Kind { message, question, prompt, beep, start, minimise };
     Kind kind;
-    QString text; // message, question, prompt; the program for a start
+    QString text; // message, question, prompt; the program for a start, as text to show
     QString title;
     QString detail; // message details; the working folder for a start
     QStringList arguments;
@@ -44,11 +45,11 @@ class RecordingHost final : public Host {
     QString prompt(QWidget* parent, const QString& text, const QString& title,
                    const QString& default_answer) override;
     void beep() override;
-    StartResult start_program(const QString& program, const QStringList& arguments,
-                              const QString& working_folder) override;
+    StartResult start_program(const std::filesystem::path& program, const QStringList& arguments,
+                              const std::filesystem::path& working_folder) override;
     // Records a start as start_program does; the program is not watched.
-    StartResult start_watched_program(const QString& program, const QStringList& arguments,
-                                      const QString& working_folder,
+    StartResult start_watched_program(const std::filesystem::path& program, const QStringList& arguments,
+                                      const std::filesystem::path& working_folder,
                                       EarlyFailureHandler on_early_failure) override;
     void minimise(QWidget* window) override;
     // Not recorded; the window really comes back, so that its state stays true.

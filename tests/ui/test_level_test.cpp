@@ -13,6 +13,9 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <memory>
 
 #ifndef Q_OS_WIN
@@ -435,6 +438,69 @@ TEST_F(TestLevelTest, TheGameIsReallyStartedOnTheLevelShown) {
     EXPECT_EQ(canonical(report.folder), canonical(game_folder()));
     EXPECT_EQ(read_game_file(QStringLiteral("stand-in-level.txt")), expected_level);
 }
+
+
+#ifdef Q_OS_UNIX
+// A game folder whose name is bytes that are no UTF-8, so that no text spells it: the game
+// is started there, by the folder's own bytes, and finds the test file.
+class GameFolderNamedInBytes : public EditorFixture {
+  protected:
+    // Qt's temporary folder cannot remove what no text names.
+    void TearDown() override {
+        EditorFixture::TearDown();
+        std::error_code ignored;
+        std::filesystem::remove_all(m_folder, ignored);
+    }
+    std::filesystem::path m_folder;
+};
+
+TEST_F(GameFolderNamedInBytes, TheGameIsStartedThereAndFindsTheTestFile) {
+    qunsetenv("HATCHRUN_STAND_IN_EXIT");
+    const std::filesystem::path folder =
+        std::filesystem::path(QFile::encodeName(game_folder()).toStdString()) / "game \xff";
+    std::error_code error;
+    std::filesystem::create_directory(folder, error);
+    if (error) {
+        GTEST_SKIP() << "this file system refuses the name: " << error.message();
+    }
+    m_folder = folder;
+    const std::filesystem::path game = folder / "hatchrun.exe";
+    std::filesystem::copy_file(HATCHRUN_STAND_IN_PATH, game, error);
+    ASSERT_FALSE(error) << error.message();
+    std::filesystem::permissions(game, std::filesystem::perms::owner_all, error);
+    ASSERT_FALSE(error) << error.message();
+    write_game_folder_file(QByteArray::fromStdString(folder.native()) + "\r\n");
+    ASSERT_NE(start_editor(), nullptr);
+    ASSERT_EQ(std::filesystem::current_path(), folder);
+    QtHost desktop;
+    host.start_through = &desktop;
+    new_file(QStringLiteral("3"));
+    click("Command4");
+    press_canvas(Qt::LeftButton, 5, 5);
+    const QByteArray expected_level =
+        QByteArray::fromStdString(test_file_text(editor().level_set(), 2));
+    host.clear();
+
+    click("Command8");
+    ASSERT_EQ(host.kinds(), (std::vector{Kind::message, Kind::start, Kind::beep, Kind::minimise}))
+        << (host.messages().size() > 1 ? host.messages()[1].text.toStdString() : "");
+
+    const auto native_file = [&folder](const char* name) {
+        std::ifstream file(folder / name, std::ios::binary);
+        return QByteArray::fromStdString(std::string(std::istreambuf_iterator<char>(file), {}));
+    };
+    StandInReport report;
+    const bool finished = QTest::qWaitFor(
+        [&] {
+            report = read_report(native_file("stand-in-report.txt"));
+            return report.complete;
+        },
+        30000);
+    ASSERT_TRUE(finished) << "the stand-in game wrote no complete report in the folder";
+    EXPECT_EQ(report.arguments, kGameArguments);
+    EXPECT_EQ(native_file("stand-in-level.txt"), expected_level) << "it did not find temp.txt";
+}
+#endif
 
 } // namespace
 } // namespace nestwright::testing
