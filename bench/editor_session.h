@@ -27,8 +27,7 @@ class SilentHost final : public Host {
         return {true, {}};
     }
     StartResult start_watched_program(const std::filesystem::path&, const QStringList&,
-                                      const std::filesystem::path&,
-                                      EarlyFailureHandler) override {
+                                      const std::filesystem::path&, EarlyFailureHandler) override {
         return {true, {}};
     }
     void minimise(QWidget*) override {}

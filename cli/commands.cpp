@@ -5,12 +5,12 @@
 #include "cli/diff.h"
 #include "cli/file_text.h"
 #include "cli/lint_report.h"
+#include "core/file_names.h"
 #include "core/level_file.h"
 #include "core/level_file_reader.h"
 #include "core/level_lint.h"
 #include "core/level_set.h"
 #include "core/numbers.h"
-#include "core/file_names.h"
 #include "core/tiles.h"
 
 #include <algorithm>

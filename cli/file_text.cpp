@@ -1,7 +1,7 @@
 #include "cli/file_text.h"
 
-#include "core/native_read.h"
 #include "core/file_names.h"
+#include "core/native_read.h"
 
 #include <algorithm>
 #include <array>

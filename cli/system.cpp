@@ -2,12 +2,12 @@
 // the standard library can neither name the program's own executable, nor start a program
 // with a list of arguments and wait for it, nor act on a stop signal the way a save needs.
 // One branch for Windows, one for POSIX systems; everything else in the tool keeps to the
-// standard library.
+// standard library and the core.
 #include "cli/system.h"
 
 #include "cli/commands.h"
-#include "core/native_write.h"
 #include "core/file_names.h"
+#include "core/native_write.h"
 
 #include <cstdio>
 #include <filesystem>

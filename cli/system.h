@@ -1,6 +1,6 @@
 // What nestwright-cli takes from the operating system beyond the standard library: its
-// arguments in the form the program holds file names in (core/file_names.h), the drawing program that `render` starts, and its
-// handling of the signals that ask it to stop.
+// arguments in the form the program holds file names in (core/file_names.h), the drawing program
+// that `render` starts, and its handling of the signals that ask it to stop.
 #pragma once
 
 #include <ostream>

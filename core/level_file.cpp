@@ -1,9 +1,9 @@
 #include "core/level_file.h"
 
+#include "core/file_names.h"
 #include "core/level_file_reader.h"
 #include "core/native_write.h"
 #include "core/numbers.h"
-#include "core/file_names.h"
 #include "core/written_block.h"
 
 #include <charconv>
@@ -198,16 +198,16 @@ WriteResult failure(const std::error_code& error) {
 }
 
 // Why an entry that is no regular file is not replaced by a level file.
-std::string not_a_file_reason(native::EntryKind kind) {
+std::string not_a_regular_file_reason(native::EntryKind kind) {
     switch (kind) {
     case native::EntryKind::folder:
-        return "It is a folder, not a file";
+        return "It is a folder, not a regular file";
     case native::EntryKind::device:
-        return "It is a device, not a file";
+        return "It is a device, not a regular file";
     case native::EntryKind::fifo:
-        return "It is a named pipe (FIFO), not a file";
+        return "It is a named pipe (FIFO), not a regular file";
     case native::EntryKind::socket:
-        return "It is a socket, not a file";
+        return "It is a socket, not a regular file";
     default:
         return "It is not a regular file";
     }
@@ -253,7 +253,7 @@ WriteResult find_replaced_file(const std::string& path, std::filesystem::path& t
     }
     if (replaced.kind != native::EntryKind::missing &&
         replaced.kind != native::EntryKind::regular) {
-        return {false, not_a_file_reason(replaced.kind)};
+        return {false, not_a_regular_file_reason(replaced.kind)};
     }
     return {};
 }

@@ -1,9 +1,9 @@
 #include "core/level_file_reader.h"
 
+#include "core/file_names.h"
 #include "core/level_file.h"
 #include "core/native_read.h"
 #include "core/numbers.h"
-#include "core/file_names.h"
 #include "core/written_block.h"
 
 #include <algorithm>

@@ -108,7 +108,8 @@ void QtHost::beep() {
     QApplication::beep();
 }
 
-StartResult QtHost::start_program(const std::filesystem::path& program, const QStringList& arguments,
+StartResult QtHost::start_program(const std::filesystem::path& program,
+                                  const QStringList& arguments,
                                   const std::filesystem::path& working_folder) {
     QProcess process;
     if (const QString error = set_program_and_folder(process, program, working_folder);
@@ -122,7 +123,8 @@ StartResult QtHost::start_program(const std::filesystem::path& program, const QS
     return {true, {}};
 }
 
-StartResult QtHost::start_watched_program(const std::filesystem::path& program, const QStringList& arguments,
+StartResult QtHost::start_watched_program(const std::filesystem::path& program,
+                                          const QStringList& arguments,
                                           const std::filesystem::path& working_folder,
                                           EarlyFailureHandler on_early_failure) {
     // Deleting a QProcess kills its program, and the game must be free to outlive the

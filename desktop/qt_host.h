@@ -20,7 +20,8 @@ class QtHost final : public Host {
     void beep() override;
     StartResult start_program(const std::filesystem::path& program, const QStringList& arguments,
                               const std::filesystem::path& working_folder) override;
-    StartResult start_watched_program(const std::filesystem::path& program, const QStringList& arguments,
+    StartResult start_watched_program(const std::filesystem::path& program,
+                                      const QStringList& arguments,
                                       const std::filesystem::path& working_folder,
                                       EarlyFailureHandler on_early_failure) override;
     void minimise(QWidget* window) override;

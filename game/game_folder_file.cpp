@@ -103,8 +103,8 @@ QString write_game_folder_file(const QString& path, const QString& folder_text) 
     // The save of level files: a link is followed and kept, the file's permissions, owner
     // and group are kept, and what it must not replace (a device, a named pipe, a folder, a
     // file marked read-only) is refused and left alone.
-    const WriteResult written =
-        write_file_replacing(name_from_text(path), (folder_text.toLocal8Bit() + "\r\n").toStdString());
+    const WriteResult written = write_file_replacing(
+        name_from_text(path), (folder_text.toLocal8Bit() + "\r\n").toStdString());
     return written ? QString() : QString::fromStdString(written.error);
 }
 

@@ -129,8 +129,7 @@ void Form1::show_files() {
     const QSignalBlocker unseen(List1->model());
     for (int row = 0; row < List1->count(); ++row) {
         List1->item(row)->setData(
-            kFileNameRole,
-            QByteArray::fromStdString(listed[static_cast<std::size_t>(row)].name));
+            kFileNameRole, QByteArray::fromStdString(listed[static_cast<std::size_t>(row)].name));
     }
 }
 
@@ -179,11 +178,10 @@ bool Form1::game_folder_gone(const QString& nothing_done, const QString& title) 
     if (m_game_folder.empty() || works_in(m_game_folder)) {
         return false;
     }
-    message(
-        QStringLiteral("The game folder %1 was moved or deleted while the editor ran.\r\n"
-                       "%2 Start the editor again to work in the folder where it is now.")
-            .arg(QDir::toNativeSeparators(text_from_path(m_game_folder)), nothing_done),
-        title);
+    message(QStringLiteral("The game folder %1 was moved or deleted while the editor ran.\r\n"
+                           "%2 Start the editor again to work in the folder where it is now.")
+                .arg(QDir::toNativeSeparators(text_from_path(m_game_folder)), nothing_done),
+            title);
     return true;
 }
 

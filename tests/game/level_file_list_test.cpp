@@ -66,8 +66,8 @@ TEST_F(LevelFileList, OffersTheLevelFilesAloneAndLeavesOutTheTestFile) {
 // The order of the shown names without regard to case, then with it; ASCII names take a
 // shortcut of their own to it, so they are mixed here with names that do not.
 TEST_F(LevelFileList, ListsInTheOrderOfTheNamesWhateverTheirCase) {
-    for (const char* name : {"b.txt", "a.txt", "A.txt", "_x.txt", "\xc3\xa9t\xc3\xa9.txt",
-                             "Z.txt", "\xc3\x89T\xc3\x89.txt", "f.txt", "10.txt", "9.txt"}) {
+    for (const char* name : {"b.txt", "a.txt", "A.txt", "_x.txt", "\xc3\xa9t\xc3\xa9.txt", "Z.txt",
+                             "\xc3\x89T\xc3\x89.txt", "f.txt", "10.txt", "9.txt"}) {
         write_level_file(name);
     }
     EXPECT_EQ(shown(), texts({"10.txt", "9.txt", "_x.txt", "A.txt", "a.txt", "b.txt", "f.txt",

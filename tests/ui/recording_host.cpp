@@ -41,9 +41,13 @@ void RecordingHost::beep() {
     record({HostCall::Kind::beep, {}, {}, {}, {}});
 }
 
-StartResult RecordingHost::start_program(const std::filesystem::path& program, const QStringList& arguments,
+StartResult RecordingHost::start_program(const std::filesystem::path& program,
+                                         const QStringList& arguments,
                                          const std::filesystem::path& working_folder) {
-    record({HostCall::Kind::start, text_from_path(program), {}, text_from_path(working_folder),
+    record({HostCall::Kind::start,
+            text_from_path(program),
+            {},
+            text_from_path(working_folder),
             arguments});
     if (start_through) {
         return start_through->start_program(program, arguments, working_folder);

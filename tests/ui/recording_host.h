@@ -48,7 +48,8 @@ class RecordingHost final : public Host {
     StartResult start_program(const std::filesystem::path& program, const QStringList& arguments,
                               const std::filesystem::path& working_folder) override;
     // Records a start as start_program does; the program is not watched.
-    StartResult start_watched_program(const std::filesystem::path& program, const QStringList& arguments,
+    StartResult start_watched_program(const std::filesystem::path& program,
+                                      const QStringList& arguments,
                                       const std::filesystem::path& working_folder,
                                       EarlyFailureHandler on_early_failure) override;
     void minimise(QWidget* window) override;

@@ -309,8 +309,8 @@ std::vector<UnstartableGame> unstartable_games() {
                          GameCannotStart::write_program(program, "MZ\x90", kRunnable);
                      },
                      "wine"});
-    // What is no file at all: opening a named pipe to read its first bytes waited for a writer
-    // for ever, with the window frozen.
+    // What is no file at all: a named pipe opened the usual way to read its first bytes would
+    // wait for a writer for ever, with the window frozen.
     games.push_back({"named pipe",
                      [](const QString& program) {
                          g_fifo = std::make_unique<hostile::UnwrittenFifo>(
@@ -438,7 +438,6 @@ TEST_F(TestLevelTest, TheGameIsReallyStartedOnTheLevelShown) {
     EXPECT_EQ(canonical(report.folder), canonical(game_folder()));
     EXPECT_EQ(read_game_file(QStringLiteral("stand-in-level.txt")), expected_level);
 }
-
 
 #ifdef Q_OS_UNIX
 // A game folder whose name is bytes that are no UTF-8, so that no text spells it: the game
