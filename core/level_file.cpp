@@ -219,19 +219,12 @@ bool marked_read_only(const native::Entry& entry) {
     return entry.kind == native::EntryKind::regular && (entry.permission_bits & 0222) == 0;
 }
 
-// A path as the messages show it, whole: the system's own characters on POSIX systems (the
-// program's text is UTF-8), UTF-8 from the system's wide ones on Windows.
-std::string path_text(const std::filesystem::path& path) {
-    const std::u8string text = path.u8string();
-    return std::string(text.begin(), text.end());
-}
-
 // The folder a file named `file` lies in, as the messages name it: its whole path.
 std::string folder_text(const std::filesystem::path& file) {
     std::error_code ignored;
     const std::filesystem::path folder =
         std::filesystem::absolute(file, ignored).lexically_normal().parent_path();
-    return path_text(folder.empty() ? file.parent_path() : folder);
+    return name_from_path(folder.empty() ? file.parent_path() : folder);
 }
 
 // Why a file that may be written is not replaced: a safe save makes the new file beside it
@@ -369,7 +362,7 @@ WriteResult rewrite_in_place(Temporary& temporary, const native::Folder& folder,
         return {false, system_reason(error) +
                            "; the file is only partly rewritten, and its new "
                            "content is whole in " +
-                           path_text(beside.path())};
+                           name_from_path(beside.path())};
     }
     (void)beside.remove();
     temporary.keep();
