@@ -444,33 +444,55 @@ TEST_F(TestLevelTest, TheGameIsReallyStartedOnTheLevelShown) {
 // is started there, by the folder's own bytes, and finds the test file.
 class GameFolderNamedInBytes : public EditorFixture {
   protected:
+    void SetUp() override {
+        EditorFixture::SetUp();
+        qunsetenv("HATCHRUN_STAND_IN_EXIT");
+        const std::filesystem::path folder =
+            std::filesystem::path(QFile::encodeName(game_folder()).toStdString()) / "game \xff";
+        std::error_code error;
+        std::filesystem::create_directory(folder, error);
+        if (error) {
+            GTEST_SKIP() << "this file system refuses the name: " << error.message();
+        }
+        m_folder = folder;
+        std::filesystem::copy_file(HATCHRUN_STAND_IN_PATH, game(), error);
+        ASSERT_FALSE(error) << error.message();
+        std::filesystem::permissions(game(), std::filesystem::perms::owner_all, error);
+        ASSERT_FALSE(error) << error.message();
+    }
     // Qt's temporary folder cannot remove what no text names.
     void TearDown() override {
         EditorFixture::TearDown();
         std::error_code ignored;
         std::filesystem::remove_all(m_folder, ignored);
     }
+
+    std::filesystem::path game() const { return m_folder / "hatchrun.exe"; }
+    QByteArray folder_file(const char* name) const {
+        std::ifstream file(m_folder / name, std::ios::binary);
+        return QByteArray::fromStdString(std::string(std::istreambuf_iterator<char>(file), {}));
+    }
+    // What the stand-in game reported once it has reported all of it; fails the test when
+    // it writes no complete report in the folder.
+    StandInReport wait_for_report() const {
+        StandInReport report;
+        const bool finished = QTest::qWaitFor(
+            [&] {
+                report = read_report(folder_file("stand-in-report.txt"));
+                return report.complete;
+            },
+            30000);
+        EXPECT_TRUE(finished) << "the stand-in game wrote no complete report in the folder";
+        return report;
+    }
+
     std::filesystem::path m_folder;
 };
 
 TEST_F(GameFolderNamedInBytes, TheGameIsStartedThereAndFindsTheTestFile) {
-    qunsetenv("HATCHRUN_STAND_IN_EXIT");
-    const std::filesystem::path folder =
-        std::filesystem::path(QFile::encodeName(game_folder()).toStdString()) / "game \xff";
-    std::error_code error;
-    std::filesystem::create_directory(folder, error);
-    if (error) {
-        GTEST_SKIP() << "this file system refuses the name: " << error.message();
-    }
-    m_folder = folder;
-    const std::filesystem::path game = folder / "hatchrun.exe";
-    std::filesystem::copy_file(HATCHRUN_STAND_IN_PATH, game, error);
-    ASSERT_FALSE(error) << error.message();
-    std::filesystem::permissions(game, std::filesystem::perms::owner_all, error);
-    ASSERT_FALSE(error) << error.message();
-    write_game_folder_file(QByteArray::fromStdString(folder.native()) + "\r\n");
+    write_game_folder_file(QByteArray::fromStdString(m_folder.native()) + "\r\n");
     ASSERT_NE(start_editor(), nullptr);
-    ASSERT_EQ(std::filesystem::current_path(), folder);
+    ASSERT_EQ(std::filesystem::current_path(), m_folder);
     QtHost desktop;
     host.start_through = &desktop;
     new_file(QStringLiteral("3"));
@@ -484,20 +506,22 @@ TEST_F(GameFolderNamedInBytes, TheGameIsStartedThereAndFindsTheTestFile) {
     ASSERT_EQ(host.kinds(), (std::vector{Kind::message, Kind::start, Kind::beep, Kind::minimise}))
         << (host.messages().size() > 1 ? host.messages()[1].text.toStdString() : "");
 
-    const auto native_file = [&folder](const char* name) {
-        std::ifstream file(folder / name, std::ios::binary);
-        return QByteArray::fromStdString(std::string(std::istreambuf_iterator<char>(file), {}));
-    };
-    StandInReport report;
-    const bool finished = QTest::qWaitFor(
-        [&] {
-            report = read_report(native_file("stand-in-report.txt"));
-            return report.complete;
-        },
-        30000);
-    ASSERT_TRUE(finished) << "the stand-in game wrote no complete report in the folder";
-    EXPECT_EQ(report.arguments, kGameArguments);
-    EXPECT_EQ(native_file("stand-in-level.txt"), expected_level) << "it did not find temp.txt";
+    EXPECT_EQ(wait_for_report().arguments, kGameArguments);
+    EXPECT_EQ(folder_file("stand-in-level.txt"), expected_level) << "it did not find temp.txt";
+}
+
+// The desktop's own start, from another working folder than the game's: the game folder is
+// entered by its bytes.
+TEST_F(GameFolderNamedInBytes, TheDesktopStartsAProgramThereFromElsewhere) {
+    ASSERT_NE(std::filesystem::current_path(), m_folder);
+    std::ofstream(m_folder / "temp.txt", std::ios::binary) << "[levels]\r\n";
+    QtHost desktop;
+
+    const StartResult started = desktop.start_watched_program(game(), kGameArguments, m_folder, {});
+
+    ASSERT_TRUE(started.started) << started.error.toStdString();
+    EXPECT_EQ(wait_for_report().arguments, kGameArguments);
+    EXPECT_EQ(folder_file("stand-in-level.txt"), QByteArray("[levels]\r\n"));
 }
 #endif
 
