@@ -99,7 +99,11 @@ GameLaunch start_game(Host& host, const std::filesystem::path& game_folder,
             return launch;
         }
         program = path_from_text(wine);
-        arguments.prepend(launch.program);
+        // Wine takes the game by its name as text: its full path where a text spells it,
+        // else its name in the game folder, where wine starts.
+        arguments.prepend(text_spells(launch.program, game)
+                              ? launch.program
+                              : QStringLiteral("./") + kGameProgramName);
     } else if (!may_run(game)) {
         launch.error = QStringLiteral("It is not marked as a program that may be run.");
         return launch;

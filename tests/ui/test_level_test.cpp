@@ -510,6 +510,31 @@ TEST_F(GameFolderNamedInBytes, TheGameIsStartedThereAndFindsTheTestFile) {
     EXPECT_EQ(folder_file("stand-in-level.txt"), expected_level) << "it did not find temp.txt";
 }
 
+// A Windows game there is handed to wine by a name that finds it.
+TEST_F(GameFolderNamedInBytes, AWindowsGameIsHandedToWineByANameThatFindsIt) {
+    const SavedPath saved_path;
+    QTemporaryDir tools;
+    ASSERT_TRUE(tools.isValid());
+    GameCannotStart::write_program(
+        QDir(tools.path()).filePath(QStringLiteral("wine")),
+        "#!/bin/sh\n[ -f \"$1\" ] && printf '%s %s' \"$2\" \"$3\" > wine.txt\n", kRunnable);
+    qputenv("PATH", tools.path().toLocal8Bit());
+    std::filesystem::remove(game());
+    std::ofstream(game(), std::ios::binary) << "MZ\x90";
+    write_game_folder_file(QByteArray::fromStdString(m_folder.native()) + "\r\n");
+    ASSERT_NE(start_editor(), nullptr);
+    QtHost desktop;
+    host.start_through = &desktop;
+    new_file(QStringLiteral("1"));
+    host.clear();
+
+    click("Command8");
+
+    ASSERT_EQ(host.kinds(), (std::vector{Kind::message, Kind::start, Kind::beep, Kind::minimise}));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return folder_file("wine.txt") == "temp.txt 1"; }, 30000))
+        << "wine did not find the game: " << folder_file("wine.txt").toStdString();
+}
+
 // The desktop's own start, from another working folder than the game's: the game folder is
 // entered by its bytes.
 TEST_F(GameFolderNamedInBytes, TheDesktopStartsAProgramThereFromElsewhere) {
