@@ -22,11 +22,12 @@ class SilentHost final : public Host {
         return default_answer;
     }
     void beep() override {}
-    StartResult start_program(const QString&, const QStringList&, const QString&) override {
+    StartResult start_program(const std::filesystem::path&, const QStringList&,
+                              const std::filesystem::path&) override {
         return {true, {}};
     }
-    StartResult start_watched_program(const QString&, const QStringList&, const QString&,
-                                      EarlyFailureHandler) override {
+    StartResult start_watched_program(const std::filesystem::path&, const QStringList&,
+                                      const std::filesystem::path&, EarlyFailureHandler) override {
         return {true, {}};
     }
     void minimise(QWidget*) override {}

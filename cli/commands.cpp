@@ -7,12 +7,12 @@
 #include "cli/lint_report.h"
 #include "cli/merge.h"
 #include "cli/set_surgery.h"
+#include "core/file_names.h"
 #include "core/level_file.h"
 #include "core/level_file_reader.h"
 #include "core/level_lint.h"
 #include "core/level_set.h"
 #include "core/numbers.h"
-#include "core/paths.h"
 #include "core/tiles.h"
 
 #include <algorithm>
@@ -268,7 +268,7 @@ struct OutputFile {
 };
 
 OutputFile output_file(const std::string& name) {
-    const std::filesystem::path path = utf8_path(name);
+    const std::filesystem::path path = path_from_name(name);
     std::error_code error;
     OutputFile file;
     file.is_file = std::filesystem::is_regular_file(path, error);

@@ -1,7 +1,7 @@
 #include "cli/file_text.h"
 
+#include "core/file_names.h"
 #include "core/native_read.h"
-#include "core/paths.h"
 
 #include <algorithm>
 #include <array>
@@ -14,7 +14,7 @@ constexpr std::size_t kBlockSize = 64 * 1024;
 using Block = std::array<char, kBlockSize>;
 
 bool open_file(NativeReadFile& file, const std::string& name, std::string& error) {
-    if (!file.open(utf8_path(name))) {
+    if (!file.open(path_from_name(name))) {
         error = file.error();
         return false;
     }

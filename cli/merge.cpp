@@ -3,10 +3,10 @@
 #include "cli/arguments.h"
 #include "cli/console_prompts.h"
 #include "cli/level_match.h"
+#include "core/file_names.h"
 #include "core/level_file.h"
 #include "core/level_file_reader.h"
 #include "core/numbers.h"
-#include "core/paths.h"
 #include "core/tiles.h"
 
 #include <filesystem>
@@ -357,7 +357,7 @@ bool write_conflicts(const MergeArguments& arguments, const Conflicts& conflicts
                      std::ostream& err) {
     if (conflicts.count() == 0) {
         std::error_code ignored;
-        std::filesystem::remove(utf8_path(arguments.conflicts), ignored);
+        std::filesystem::remove(path_from_name(arguments.conflicts), ignored);
         return true;
     }
     const WriteResult written = write_file_replacing(arguments.conflicts, conflicts.text());
@@ -370,7 +370,7 @@ bool write_conflicts(const MergeArguments& arguments, const Conflicts& conflicts
 // Git hands an empty file for the base of a file that both sides added: a set of no levels.
 bool is_empty_file(const std::string& name) {
     std::error_code error;
-    const std::filesystem::path path = utf8_path(name);
+    const std::filesystem::path path = path_from_name(name);
     return std::filesystem::is_regular_file(path, error) &&
            std::filesystem::file_size(path, error) == 0 && !error;
 }

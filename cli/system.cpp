@@ -2,12 +2,12 @@
 // the standard library can neither name the program's own executable, nor start a program
 // with a list of arguments and wait for it, nor act on a stop signal the way a save needs.
 // One branch for Windows, one for POSIX systems; everything else in the tool keeps to the
-// standard library.
+// standard library and the core.
 #include "cli/system.h"
 
 #include "cli/commands.h"
+#include "core/file_names.h"
 #include "core/native_write.h"
-#include "core/paths.h"
 
 #include <cstdio>
 #include <filesystem>
@@ -48,8 +48,7 @@ std::vector<std::string> program_arguments(int argc, char** argv) {
 std::vector<std::string> program_arguments(int argc, wchar_t** argv) {
     std::vector<std::string> args;
     for (int i = 1; i < argc; ++i) {
-        const std::u8string name = fs::path(argv[i]).u8string();
-        args.emplace_back(name.begin(), name.end());
+        args.push_back(name_from_path(fs::path(argv[i])));
     }
     return args;
 }
@@ -116,7 +115,7 @@ Ending run_and_wait(const fs::path& program, const std::vector<std::string>& arg
     std::wstring command_line = quoted_argument(program.wstring());
     for (const std::string& arg : args) {
         command_line += L' ';
-        command_line += quoted_argument(utf8_path(arg).wstring());
+        command_line += quoted_argument(path_from_name(arg).wstring());
     }
     // The child writes to this process's own standard handles.
     STARTUPINFOW startup{};
@@ -219,7 +218,7 @@ int run_drawing_program(const std::vector<std::string>& args, std::ostream& out,
     std::fflush(nullptr);
     fs::path program;
     try {
-        program = (own_executable().parent_path() / utf8_path(NESTWRIGHT_DRAWING_PROGRAM))
+        program = (own_executable().parent_path() / path_from_name(NESTWRIGHT_DRAWING_PROGRAM))
                       .lexically_normal();
     } catch (const std::exception& error) {
         err << "error: cannot find the drawing program: " << error.what() << '\n';
@@ -227,9 +226,8 @@ int run_drawing_program(const std::vector<std::string>& args, std::ostream& out,
     }
     const Ending ending = run_and_wait(program, args);
     if (!ending.error.empty()) {
-        const std::u8string name = program.u8string();
-        err << "error: cannot run the drawing program " << std::string(name.begin(), name.end())
-            << ": " << ending.error << '\n';
+        err << "error: cannot run the drawing program " << name_from_path(program) << ": "
+            << ending.error << '\n';
     }
     return ending.code;
 }

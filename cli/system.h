@@ -1,6 +1,6 @@
 // What nestwright-cli takes from the operating system beyond the standard library: its
-// arguments as UTF-8 on every system, the drawing program that `render` starts, and its
-// handling of the signals that ask it to stop.
+// arguments in the form the program holds file names in (core/file_names.h), the drawing program
+// that `render` starts, and its handling of the signals that ask it to stop.
 #pragma once
 
 #include <ostream>
@@ -10,8 +10,9 @@
 namespace nestwright::cli {
 
 // The arguments of main, the program name left out. Windows hands a program its narrow
-// arguments in the local code page, which cannot hold every file name; the core takes names
-// as UTF-8, so there the wide ones (wmain's) are converted instead.
+// arguments in the local code page, which cannot hold every file name, so there the wide
+// ones (wmain's) are taken and converted by core/file_names.h; elsewhere they are the
+// system's bytes already.
 std::vector<std::string> program_arguments(int argc, char** argv);
 #ifdef _WIN32
 std::vector<std::string> program_arguments(int argc, wchar_t** argv);

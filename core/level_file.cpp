@@ -1,9 +1,9 @@
 #include "core/level_file.h"
 
+#include "core/file_names.h"
 #include "core/level_file_reader.h"
 #include "core/native_write.h"
 #include "core/numbers.h"
-#include "core/paths.h"
 #include "core/written_block.h"
 
 #include <charconv>
@@ -198,16 +198,16 @@ WriteResult failure(const std::error_code& error) {
 }
 
 // Why an entry that is no regular file is not replaced by a level file.
-std::string not_a_file_reason(native::EntryKind kind) {
+std::string not_a_regular_file_reason(native::EntryKind kind) {
     switch (kind) {
     case native::EntryKind::folder:
-        return "It is a folder, not a file";
+        return "It is a folder, not a regular file";
     case native::EntryKind::device:
-        return "It is a device, not a file";
+        return "It is a device, not a regular file";
     case native::EntryKind::fifo:
-        return "It is a named pipe (FIFO), not a file";
+        return "It is a named pipe (FIFO), not a regular file";
     case native::EntryKind::socket:
-        return "It is a socket, not a file";
+        return "It is a socket, not a regular file";
     default:
         return "It is not a regular file";
     }
@@ -219,19 +219,12 @@ bool marked_read_only(const native::Entry& entry) {
     return entry.kind == native::EntryKind::regular && (entry.permission_bits & 0222) == 0;
 }
 
-// A path as the messages show it, whole: the system's own characters on POSIX systems (the
-// program's text is UTF-8), UTF-8 from the system's wide ones on Windows.
-std::string path_text(const std::filesystem::path& path) {
-    const std::u8string text = path.u8string();
-    return std::string(text.begin(), text.end());
-}
-
 // The folder a file named `file` lies in, as the messages name it: its whole path.
 std::string folder_text(const std::filesystem::path& file) {
     std::error_code ignored;
     const std::filesystem::path folder =
         std::filesystem::absolute(file, ignored).lexically_normal().parent_path();
-    return path_text(folder.empty() ? file.parent_path() : folder);
+    return name_from_path(folder.empty() ? file.parent_path() : folder);
 }
 
 // Why a file that may be written is not replaced: a safe save makes the new file beside it
@@ -245,7 +238,7 @@ std::string folder_refusal(const std::filesystem::path& file) {
 // a failure when that is something a level file may not replace.
 WriteResult find_replaced_file(const std::string& path, std::filesystem::path& target,
                                native::Entry& replaced) {
-    if (const std::error_code error = native::resolve_links(utf8_path(path), target)) {
+    if (const std::error_code error = native::resolve_links(path_from_name(path), target)) {
         return failure(error);
     }
     if (const std::error_code error = native::inspect(target, replaced)) {
@@ -253,7 +246,7 @@ WriteResult find_replaced_file(const std::string& path, std::filesystem::path& t
     }
     if (replaced.kind != native::EntryKind::missing &&
         replaced.kind != native::EntryKind::regular) {
-        return {false, not_a_file_reason(replaced.kind)};
+        return {false, not_a_regular_file_reason(replaced.kind)};
     }
     return {};
 }
@@ -369,7 +362,7 @@ WriteResult rewrite_in_place(Temporary& temporary, const native::Folder& folder,
         return {false, system_reason(error) +
                            "; the file is only partly rewritten, and its new "
                            "content is whole in " +
-                           path_text(beside.path())};
+                           name_from_path(beside.path())};
     }
     (void)beside.remove();
     temporary.keep();

@@ -28,7 +28,7 @@ std::string level_file_text(const LevelSet& set);
 std::string test_file_text(const LevelSet& set, std::int16_t level);
 
 // What a write did. On failure `error` holds the reason (the system's, or why the target is
-// not one a level file may replace: "It is a folder, not a file") and the target is left
+// not one a level file may replace: "It is a folder, not a regular file") and the target is left
 // exactly as it was before the call; write_file_replacing names the one exception.
 struct WriteResult {
     bool ok = true;

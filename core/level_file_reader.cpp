@@ -1,9 +1,9 @@
 #include "core/level_file_reader.h"
 
+#include "core/file_names.h"
 #include "core/level_file.h"
 #include "core/native_read.h"
 #include "core/numbers.h"
-#include "core/paths.h"
 #include "core/written_block.h"
 
 #include <algorithm>
@@ -759,7 +759,7 @@ ReadOutcome read_level_file(const std::string& name, ReaderPrompts& prompts) {
 
 ReadOutcome read_level_file(const std::string& name, ReaderPrompts& prompts, LevelSink& sink) {
     NativeReadFile file;
-    if (!file.open(utf8_path(name))) {
+    if (!file.open(path_from_name(name))) {
         return rejected(prompts, 0, "cannot open the file: " + file.error());
     }
     LineReader lines(file);

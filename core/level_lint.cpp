@@ -153,13 +153,4 @@ std::vector<LintFinding> lint_level(const Level& level, int number) {
     return findings;
 }
 
-std::vector<LintFinding> lint_level_set(const LevelSet& set) {
-    std::vector<LintFinding> findings;
-    for (int number = 1; number <= set.level_count(); ++number) {
-        const std::vector<LintFinding> level_findings = lint_level(set.level(number), number);
-        findings.insert(findings.end(), level_findings.begin(), level_findings.end());
-    }
-    return findings;
-}
-
 } // namespace nestwright

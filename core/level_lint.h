@@ -74,7 +74,4 @@ struct LintFinding {
 // codes 7 to 9; at most one finding per chicken.
 std::vector<LintFinding> lint_level(const Level& level, int number);
 
-// The findings of every level, level by level.
-std::vector<LintFinding> lint_level_set(const LevelSet& set);
-
 } // namespace nestwright

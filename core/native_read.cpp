@@ -1,9 +1,9 @@
-// The one place where core talks to the system directly. The standard library's streams
-// cannot open a file without blocking (a named pipe waits for a writer inside open), nor say
-// what an open file is, so a check made before the open could be outrun by a file replaced
-// in between. Here the file is opened without waiting and then asked what it is. Folders are
-// listed here too, where the system's own calls take a third less time than the standard
-// library's.
+// Core's reading side of the system; the safe save's calls are in native_write's two halves.
+// The standard library's streams cannot open a file without blocking (a named pipe waits for
+// a writer inside open), nor say what an open file is, so a check made before the open could
+// be outrun by a file replaced in between. Here the file is opened without waiting and then
+// asked what it is. Folders are listed here too, where the system's own calls take a third
+// less time than the standard library's.
 #include "core/native_read.h"
 
 #include <cerrno>
@@ -39,7 +39,7 @@ std::string NativeReadFile::error() const {
     case Failure::system:
         return std::generic_category().message(m_code);
     case Failure::folder:
-        return "it is a folder";
+        return "it is a folder, not a regular file";
     case Failure::fifo:
         return "it is a named pipe (FIFO), not a regular file";
     case Failure::device:

@@ -31,7 +31,7 @@ class NativeReadFile {
     std::ptrdiff_t read(char* buffer, std::size_t size);
 
     // Why the last open or read failed, as a reason to show: "No such file or directory",
-    // "it is a folder", "it is a named pipe (FIFO), not a regular file".
+    // "it is a folder, not a regular file", "it is a named pipe (FIFO), not a regular file".
     std::string error() const;
 
   private:

@@ -21,7 +21,8 @@
 // - replacing one file by another in a single step, written through to the disk;
 // - removing the temporary file of a save that a stop signal ends, from the signal handler.
 //
-// The level file reader's calls are in native_read.h.
+// Core's other calls to the system, which open files for reading without waiting and list
+// folders, are in native_read.h; how a name becomes the system's is core/file_names.h.
 #pragma once
 
 #include <cstddef>

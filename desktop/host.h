@@ -5,6 +5,7 @@
 #include <QString>
 #include <QStringList>
 #include <QWidget>
+#include <filesystem>
 #include <functional>
 
 namespace nestwright {
@@ -56,14 +57,18 @@ class Host {
         return {};
     }
     virtual void beep() = 0;
-    // Starts a program without waiting for it.
-    virtual StartResult start_program(const QString& program, const QStringList& arguments,
-                                      const QString& working_folder) = 0;
+    // Starts a program without waiting for it. The program and the working folder are the
+    // system's own names (desktop/file_names.h): a folder whose name no text spells is
+    // entered all the same, and a program in it is found there.
+    virtual StartResult start_program(const std::filesystem::path& program,
+                                      const QStringList& arguments,
+                                      const std::filesystem::path& working_folder) = 0;
     // Starts a program as start_program does and watches it for a moment: when it ends with
     // an error (a crash or a non-zero exit code) within that moment, `on_early_failure` is
     // called from the event loop. A host that cannot watch a program just starts it.
-    virtual StartResult start_watched_program(const QString& program, const QStringList& arguments,
-                                              const QString& working_folder,
+    virtual StartResult start_watched_program(const std::filesystem::path& program,
+                                              const QStringList& arguments,
+                                              const std::filesystem::path& working_folder,
                                               EarlyFailureHandler on_early_failure) = 0;
     virtual void minimise(QWidget* window) = 0;
     // Brings a minimised window back.

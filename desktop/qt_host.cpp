@@ -1,5 +1,6 @@
 #include "desktop/qt_host.h"
 
+#include "desktop/file_names.h"
 #include "desktop/window_placement.h"
 
 #include <QApplication>
@@ -9,6 +10,11 @@
 #include <QMessageBox>
 #include <QProcess>
 #include <QWidget>
+#include <string>
+
+#ifndef Q_OS_WIN
+#include <unistd.h>
+#endif
 
 namespace nestwright {
 
@@ -29,6 +35,38 @@ QWidget* owner_on_screen(QWidget* parent) {
     }
     QWidget* active = QApplication::activeWindow();
     return active && active->isVisible() ? active : nullptr;
+}
+
+// Gives `process` its program and working folder. Qt's processes take both as text, and no
+// text spells a POSIX name with a byte that is no UTF-8 (desktop/file_names.h): such a
+// folder is entered by its own bytes in the started process, just before its program runs,
+// and a program in it is then named from there. Empty when it can be done, else why not.
+QString set_program_and_folder(QProcess& process, const std::filesystem::path& program,
+                               const std::filesystem::path& working_folder) {
+    std::filesystem::path named = program;
+    const QString folder_text = text_from_path(working_folder);
+    if (text_spells(folder_text, working_folder)) {
+        process.setWorkingDirectory(folder_text);
+    } else {
+#ifndef Q_OS_WIN
+        // Runs in the started process, where only calls safe after a fork may be made.
+        process.setChildProcessModifier([folder = working_folder.native()] {
+            if (::chdir(folder.c_str()) != 0) {
+                ::_exit(127); // as a shell ends when it cannot run a program
+            }
+        });
+#endif
+        const std::filesystem::path in_folder = program.lexically_relative(working_folder);
+        if (!in_folder.empty() && *in_folder.begin() != "..") {
+            named = std::filesystem::path(".") / in_folder;
+        }
+    }
+    const QString program_text = text_from_path(named);
+    if (!text_spells(program_text, named)) {
+        return QStringLiteral("No text names the program's file.");
+    }
+    process.setProgram(program_text);
+    return {};
 }
 
 } // namespace
@@ -79,27 +117,34 @@ void QtHost::beep() {
     QApplication::beep();
 }
 
-StartResult QtHost::start_program(const QString& program, const QStringList& arguments,
-                                  const QString& working_folder) {
+StartResult QtHost::start_program(const std::filesystem::path& program,
+                                  const QStringList& arguments,
+                                  const std::filesystem::path& working_folder) {
     QProcess process;
-    process.setProgram(program);
+    if (const QString error = set_program_and_folder(process, program, working_folder);
+        !error.isEmpty()) {
+        return {false, error};
+    }
     process.setArguments(arguments);
-    process.setWorkingDirectory(working_folder);
     if (!process.startDetached()) {
         return {false, process.errorString()};
     }
     return {true, {}};
 }
 
-StartResult QtHost::start_watched_program(const QString& program, const QStringList& arguments,
-                                          const QString& working_folder,
+StartResult QtHost::start_watched_program(const std::filesystem::path& program,
+                                          const QStringList& arguments,
+                                          const std::filesystem::path& working_folder,
                                           EarlyFailureHandler on_early_failure) {
     // Deleting a QProcess kills its program, and the game must be free to outlive the
     // editor: the object has no parent and is deleted only once its program has ended.
     auto* process = new QProcess;
-    process->setProgram(program);
+    if (const QString error = set_program_and_folder(*process, program, working_folder);
+        !error.isEmpty()) {
+        delete process;
+        return {false, error};
+    }
     process->setArguments(arguments);
-    process->setWorkingDirectory(working_folder);
     // The game talks to the terminal the editor was started from, as a detached one would.
     process->setProcessChannelMode(QProcess::ForwardedChannels);
     process->setInputChannelMode(QProcess::ForwardedInputChannel);

@@ -20,10 +20,11 @@ class QtHost final : public Host {
     QString choose_file(QWidget* parent, FileDialogKind kind, const QString& title,
                         const QString& folder, const QString& filter) override;
     void beep() override;
-    StartResult start_program(const QString& program, const QStringList& arguments,
-                              const QString& working_folder) override;
-    StartResult start_watched_program(const QString& program, const QStringList& arguments,
-                                      const QString& working_folder,
+    StartResult start_program(const std::filesystem::path& program, const QStringList& arguments,
+                              const std::filesystem::path& working_folder) override;
+    StartResult start_watched_program(const std::filesystem::path& program,
+                                      const QStringList& arguments,
+                                      const std::filesystem::path& working_folder,
                                       EarlyFailureHandler on_early_failure) override;
     void minimise(QWidget* window) override;
     void restore(QWidget* window) override;

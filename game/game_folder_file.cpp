@@ -2,8 +2,7 @@
 
 #include "core/level_file.h"
 #include "core/native_read.h"
-
-#include <QFile>
+#include "desktop/file_names.h"
 
 #include <filesystem>
 #include <string>
@@ -11,23 +10,6 @@
 namespace nestwright {
 
 namespace {
-
-std::filesystem::path native_path(const QString& path) {
-#ifdef _WIN32
-    return std::filesystem::path(path.toStdWString());
-#else
-    return std::filesystem::path(QFile::encodeName(path).toStdString());
-#endif
-}
-
-// A path as core takes a file name: UTF-8 on Windows, the name's own bytes elsewhere.
-std::string core_path(const QString& path) {
-#ifdef _WIN32
-    return path.toStdString();
-#else
-    return QFile::encodeName(path).toStdString();
-#endif
-}
 
 // The first delimited field, taken a byte at a time as the file is read: the blanks before
 // it are skipped, then its opening quote if it has one, and its bytes are kept up to its
@@ -94,7 +76,7 @@ GameFolderRead read_game_folder_file(const QString& path) {
     // Through core's reader of regular files: a named pipe of this name would block the
     // start-up in the open, and a link to /dev/zero never ends.
     NativeReadFile file;
-    if (!file.open(native_path(path))) {
+    if (!file.open(path_from_text(path))) {
         return {false, {}, QString::fromStdString(file.error())};
     }
     FirstField field;
@@ -121,8 +103,8 @@ QString write_game_folder_file(const QString& path, const QString& folder_text) 
     // The save of level files: a link is followed and kept, the file's permissions, owner
     // and group are kept, and what it must not replace (a device, a named pipe, a folder, a
     // file marked read-only) is refused and left alone.
-    const WriteResult written =
-        write_file_replacing(core_path(path), (folder_text.toLocal8Bit() + "\r\n").toStdString());
+    const WriteResult written = write_file_replacing(
+        name_from_text(path), (folder_text.toLocal8Bit() + "\r\n").toStdString());
     return written ? QString() : QString::fromStdString(written.error);
 }
 
@@ -131,14 +113,6 @@ QString folder_text(const QByteArray& folder_bytes) {
 }
 
 namespace {
-
-std::filesystem::path named_folder(const QByteArray& folder_bytes) {
-#ifdef _WIN32
-    return std::filesystem::path(folder_text(folder_bytes).toStdWString());
-#else
-    return std::filesystem::path(folder_bytes.toStdString());
-#endif
-}
 
 bool is_folder(const std::filesystem::path& path) {
     std::error_code error;
@@ -151,9 +125,9 @@ std::filesystem::path game_folder_path(const QByteArray& folder_bytes) {
     if (folder_bytes.trimmed().isEmpty()) {
         return {};
     }
-    const std::filesystem::path as_written = named_folder(folder_bytes);
+    const std::filesystem::path as_written = path_from_local_bytes(folder_bytes);
     if (folder_bytes.endsWith('\\') && !is_folder(as_written)) {
-        const std::filesystem::path without = named_folder(folder_bytes.chopped(1));
+        const std::filesystem::path without = path_from_local_bytes(folder_bytes.chopped(1));
         if (is_folder(without)) {
             return without;
         }

@@ -1,10 +1,8 @@
 #include "game/game_launcher.h"
 
 #include "core/native_read.h"
+#include "desktop/file_names.h"
 
-#include <QDir>
-#include <QFile>
-#include <QFileInfo>
 #include <QStandardPaths>
 #include <filesystem>
 #include <system_error>
@@ -12,14 +10,6 @@
 namespace nestwright {
 
 namespace {
-
-std::filesystem::path native_path(const QString& path) {
-#ifdef Q_OS_WIN
-    return std::filesystem::path(path.toStdWString());
-#else
-    return std::filesystem::path(QFile::encodeName(path).toStdString());
-#endif
-}
 
 // Why what stands at the game's path (a link followed) can be no program, in the words core's
 // reader uses for what is no regular file; empty for a regular file, and where the system
@@ -76,21 +66,23 @@ ProgramHead program_head(const std::filesystem::path& path) {
 
 } // namespace
 
-GameLaunch start_game(Host& host, const QString& game_folder, GameFailureHandler on_early_failure) {
+GameLaunch start_game(Host& host, const std::filesystem::path& game_folder,
+                      GameFailureHandler on_early_failure) {
     GameLaunch launch;
-    launch.program = QDir(game_folder).absoluteFilePath(kGameProgramName);
-    const QFileInfo info(launch.program);
-    if (!info.exists()) {
+    // The game folder's own name all the way to the start: the text shown need not name it.
+    const std::filesystem::path game = game_folder / path_from_text(kGameProgramName);
+    launch.program = text_from_path(game);
+    std::error_code error;
+    if (!std::filesystem::exists(std::filesystem::status(game, error))) {
         launch.error = QStringLiteral("There is no %1 in the game folder.").arg(kGameProgramName);
         return launch;
     }
-    const std::filesystem::path game = native_path(launch.program);
     if (const QString refusal = not_a_program(game); !refusal.isEmpty()) {
         launch.error = refusal;
         return launch;
     }
     const QStringList game_arguments{QStringLiteral("temp.txt"), QStringLiteral("1")};
-    QString program = launch.program;
+    std::filesystem::path program = game;
     QStringList arguments = game_arguments;
 #ifndef Q_OS_WIN
     const ProgramHead head = program_head(game);
@@ -106,9 +98,13 @@ GameLaunch start_game(Host& host, const QString& game_folder, GameFailureHandler
                 "installed.");
             return launch;
         }
-        program = wine;
-        arguments.prepend(launch.program);
-    } else if (!info.isExecutable()) {
+        program = path_from_text(wine);
+        // Wine takes the game by its name as text: its full path where a text spells it,
+        // else its name in the game folder, where wine starts.
+        arguments.prepend(text_spells(launch.program, game)
+                              ? launch.program
+                              : QStringLiteral("./") + kGameProgramName);
+    } else if (!may_run(game)) {
         launch.error = QStringLiteral("It is not marked as a program that may be run.");
         return launch;
     }

@@ -1,7 +1,11 @@
 // The editor's main window. It owns the level set, the clipboard and the editor state, and
 // handles each control's events in a handler of its own. The handlers live in several
-// files by concern: start-up and layout here, the level view, the object fields, the level
-// set commands and the file panel beside it.
+// files by concern: start-up, closing, keys, focus and dropped files in form1.cpp; the
+// controls, their places and tooltips in form1_layout.cpp; the level view, the sprites,
+// mouse painting and the palette in form1_view.cpp; filling, deleting and moving levels in
+// form1_tools.cpp; the object fields in form1_fields.cpp; the level set commands in
+// form1_commands.cpp; undo and redo in form1_history.cpp; the level overview in
+// form1_overview.cpp; and the file panel and Test Level in form1_files.cpp.
 #pragma once
 
 #include "core/level_edits.h"

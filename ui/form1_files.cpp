@@ -1,14 +1,15 @@
 // The file panel (the level file list, Load File, Save File) and Test Level.
 #include "ui/form1.h"
 
+#include "core/file_names.h"
 #include "core/level_file.h"
 #include "core/level_file_reader.h"
-#include "core/native_read.h"
 #include "core/native_write.h"
 #include "core/numbers.h"
-#include "core/paths.h"
+#include "desktop/file_names.h"
 #include "desktop/host.h"
 #include "game/game_launcher.h"
+#include "game/level_file_list.h"
 
 #include <QDir>
 #include <QFile>
@@ -21,8 +22,6 @@
 #include <algorithm>
 #include <filesystem>
 #include <string>
-#include <string_view>
-#include <type_traits>
 #include <vector>
 
 namespace nestwright {
@@ -53,89 +52,9 @@ class WindowPrompts final : public ReaderPrompts {
     QWidget* m_parent;
 };
 
-// The list is rebuilt at every focus gain, and with thousands of files the work per file
-// is what counts: the listing and the test below take core's direct way to the system,
-// where QDir builds a file information object per entry and QFile asks for the file's
-// status twice on each open.
-
-// Whether `name` ends with `suffix`, lower-case ASCII, in any case.
-template <typename Char>
-bool ends_with_lower(std::basic_string_view<Char> name, std::string_view suffix) {
-    if (name.size() < suffix.size()) {
-        return false;
-    }
-    for (std::size_t i = 0; i < suffix.size(); ++i) {
-        const auto c = name[name.size() - suffix.size() + i];
-        const auto lower = (c >= 'A' && c <= 'Z') ? c - 'A' + 'a' : c;
-        if (lower != suffix[i]) {
-            return false;
-        }
-    }
-    return true;
-}
-
-bool ends_with_lower(const std::filesystem::path::string_type& name, std::string_view suffix) {
-    return ends_with_lower(std::basic_string_view<std::filesystem::path::value_type>(name), suffix);
-}
-
-bool has_text_suffix(const std::filesystem::path::string_type& name) {
-    return ends_with_lower(name, ".txt");
-}
-
-// Whether a listed name is the test file's in any case. Only ASCII letters lower-case to
-// its letters, so the bytes (or on Windows the UTF-16 units) tell it without decoding.
-bool is_test_file_name(const std::filesystem::path::string_type& name) {
-    const std::string_view test_name = kTestFileName;
-    return name.size() == test_name.size() && ends_with_lower(name, test_name);
-}
-
-// A name of ASCII characters alone, lower-cased: QString's comparison without regard to case
-// folds ASCII letters to lower case and leaves every other ASCII character as it is, so two
-// such keys compare as their names do, without folding each character again at every one
-// of the sort's comparisons. Empty for any other name, which is compared as text.
-std::string ascii_sort_key(const std::filesystem::path::string_type& name) {
-    std::string key;
-    key.reserve(name.size());
-    for (const auto c : name) {
-        const auto unit = static_cast<std::make_unsigned_t<std::filesystem::path::value_type>>(c);
-        if (unit >= 0x80) {
-            return {};
-        }
-        key += static_cast<char>(unit >= 'A' && unit <= 'Z' ? unit - 'A' + 'a' : unit);
-    }
-    return key;
-}
-
-QString file_name_text(const std::filesystem::path::string_type& name) {
-#ifdef _WIN32
-    return QString::fromStdWString(name);
-#else
-    return QFile::decodeName(QByteArray(name.data(), static_cast<qsizetype>(name.size())));
-#endif
-}
-
-// File names as the level file reader and writer take them (core/paths.h): UTF-8 text on
-// Windows; elsewhere, where names are bytes, the bytes the file system holds, which need
-// not be UTF-8 and reach the file system as they are.
-std::string core_name(const std::filesystem::path::string_type& native) {
-#ifdef _WIN32
-    const std::u8string utf8 = std::filesystem::path(native).u8string();
-    return std::string(utf8.begin(), utf8.end());
-#else
-    return native;
-#endif
-}
-
-std::string core_name(const QString& text) {
-#ifdef _WIN32
-    return text.toStdString();
-#else
-    return QFile::encodeName(text).toStdString();
-#endif
-}
-
-// Each entry of List1 carries the core_name of its file: the text shown may not spell it
-// (a name with bytes that are not UTF-8 shows with a replacement character).
+// Each entry of List1 carries the name its file is read by (core/file_names.h): the text
+// shown may not spell it (a name with bytes that are not UTF-8 shows with a replacement
+// character).
 constexpr int kFileNameRole = Qt::UserRole;
 
 std::string listed_name(const QListWidgetItem& item) {
@@ -147,43 +66,8 @@ std::string listed_name(const QListWidgetItem& item) {
 // Two listed names that show alike leave the name typed.
 std::string save_target(const QString& typed, const QListWidget& list) {
     const QList<QListWidgetItem*> shown = list.findItems(typed, Qt::MatchExactly);
-    return shown.size() == 1 ? listed_name(*shown.front()) : core_name(typed);
+    return shown.size() == 1 ? listed_name(*shown.front()) : name_from_text(typed);
 }
-
-// The names of the "*.txt" entries of the working folder that QDir lists as Files | Hidden:
-// files and links to files, hidden or not, the suffix in any case. A folder that cannot be
-// read lists nothing.
-std::vector<std::filesystem::path> text_files_here() {
-    return regular_files_in(".", has_text_suffix);
-}
-
-// Tells level files by their first 8 bytes. Core's reader of regular files opens each one
-// without waiting and refuses what is no regular file, so that a named pipe or a device put
-// in the place of a listed file between the listing and this test is neither waited for nor
-// listed. Each test costs its open, the file's status, one read of 8 bytes and its close.
-class LevelFileTest {
-  public:
-    bool operator()(const std::filesystem::path& file) {
-        if (file.empty() || !m_file.open(file)) {
-            return false;
-        }
-        char head[8];
-        std::size_t got = 0;
-        while (got < sizeof head) {
-            const std::ptrdiff_t now = m_file.read(head + got, sizeof head - got);
-            if (now <= 0) {
-                break;
-            }
-            got += static_cast<std::size_t>(now);
-        }
-        m_file.close();
-        return got == sizeof head &&
-               ends_with_lower(std::string_view(head, sizeof head), "[levels]");
-    }
-
-  private:
-    NativeReadFile m_file;
-};
 
 const QString kSaveErrorTitle = QStringLiteral("Error! Can't create file!");
 
@@ -204,12 +88,12 @@ bool names_test_file(const QString& name) {
 // that ends at it: a set saved there would be deleted with the test file. Empty for any
 // other name.
 QString linked_test_file(const std::string& target) {
-    const std::filesystem::path path = utf8_path(target);
+    const std::filesystem::path path = path_from_name(target);
     std::filesystem::path resolved;
     if (native::resolve_links(path, resolved) || resolved == path) {
         return {}; // no link; a loop of links is refused by the save
     }
-    const QString name = file_name_text(resolved.native());
+    const QString name = text_from_path(resolved);
     return names_test_file(name) ? QFileInfo(name).fileName() : QString();
 }
 
@@ -233,31 +117,10 @@ bool has_control_character(const QString& name) {
 void Form1::show_files() {
     QFile::remove(QString::fromLatin1(kTestFileName)); // a test file still in use stays
     List1->clear();
-    struct Listed {
-        QString shown;
-        std::filesystem::path file;
-        std::string ascii_key; // see ascii_sort_key
-    };
-    std::vector<Listed> listed;
-    LevelFileTest starts_as_level_file;
-    for (std::filesystem::path& file : text_files_here()) {
-        if (!is_test_file_name(file.native()) && starts_as_level_file(file)) {
-            std::string key = ascii_sort_key(file.native());
-            listed.push_back({file_name_text(file.native()), std::move(file), std::move(key)});
-        }
-    }
-    std::sort(listed.begin(), listed.end(), [](const Listed& a, const Listed& b) {
-        const bool both_ascii = !a.ascii_key.empty() && !b.ascii_key.empty();
-        const int order = both_ascii ? a.ascii_key.compare(b.ascii_key)
-                                     : a.shown.compare(b.shown, Qt::CaseInsensitive);
-        if (order != 0) {
-            return order < 0;
-        }
-        return a.shown != b.shown ? a.shown < b.shown : a.file.native() < b.file.native();
-    });
+    const std::vector<ListedFile> listed = level_files_in(".");
     QStringList names;
     names.reserve(static_cast<qsizetype>(listed.size()));
-    for (const Listed& file : listed) {
+    for (const ListedFile& file : listed) {
         names.append(file.shown);
     }
     List1->addItems(names);
@@ -266,8 +129,7 @@ void Form1::show_files() {
     const QSignalBlocker unseen(List1->model());
     for (int row = 0; row < List1->count(); ++row) {
         List1->item(row)->setData(
-            kFileNameRole, QByteArray::fromStdString(
-                               core_name(listed[static_cast<std::size_t>(row)].file.native())));
+            kFileNameRole, QByteArray::fromStdString(listed[static_cast<std::size_t>(row)].name));
     }
 }
 
@@ -281,7 +143,7 @@ void Form1::Command1_Click() {
 }
 
 void Form1::load_file(const QString& name) {
-    load_file(core_name(name));
+    load_file(name_from_text(name));
 }
 
 void Form1::load_file(const std::string& name) {
@@ -316,11 +178,10 @@ bool Form1::game_folder_gone(const QString& nothing_done, const QString& title) 
     if (m_game_folder.empty() || works_in(m_game_folder)) {
         return false;
     }
-    message(
-        QStringLiteral("The game folder %1 was moved or deleted while the editor ran.\r\n"
-                       "%2 Start the editor again to work in the folder where it is now.")
-            .arg(QDir::toNativeSeparators(file_name_text(m_game_folder.native())), nothing_done),
-        title);
+    message(QStringLiteral("The game folder %1 was moved or deleted while the editor ran.\r\n"
+                           "%2 Start the editor again to work in the folder where it is now.")
+                .arg(QDir::toNativeSeparators(text_from_path(m_game_folder)), nothing_done),
+            title);
     return true;
 }
 
@@ -365,7 +226,7 @@ void Form1::Command3_Click() {
         m_host.beep();
         return;
     }
-    const std::filesystem::path path = utf8_path(target);
+    const std::filesystem::path path = path_from_name(target);
     std::error_code ignored;
     if (std::filesystem::exists(std::filesystem::symlink_status(path, ignored))) {
         if (std::filesystem::is_directory(path, ignored)) {
@@ -430,9 +291,15 @@ void Form1::Command8_Click() {
                 QStringLiteral("Output file is in use by another program"));
         return;
     }
-    // The window may be gone by the time the game ends.
+    // The game folder by its own name, which the working folder's text need not spell. The
+    // window may be gone by the time the game ends.
+    std::error_code no_folder;
+    std::filesystem::path game_folder = std::filesystem::current_path(no_folder);
+    if (no_folder) {
+        game_folder = ".";
+    }
     const GameLaunch launch =
-        start_game(m_host, QDir::currentPath(),
+        start_game(m_host, game_folder,
                    [window = QPointer<Form1>(this)](const QString& program, const EarlyEnd& end) {
                        if (window) {
                            window->game_ended_early(program, end);
@@ -477,7 +344,7 @@ void Form1::insert_levels_from_file(std::int16_t after) {
         return;
     }
     WindowPrompts prompts(m_host, this);
-    ReadOutcome outcome = read_level_file(core_name(chosen), prompts);
+    ReadOutcome outcome = read_level_file(name_from_text(chosen), prompts);
     if (!outcome.loaded) {
         return; // the reader has said why; the set stays as it was
     }
@@ -525,7 +392,7 @@ void Form1::save_levels_as(const std::vector<int>& numbers) {
             part.levels.push_back(m_set.level(number));
         }
     }
-    const WriteResult written = write_level_file(core_name(chosen), part);
+    const WriteResult written = write_level_file(name_from_text(chosen), part);
     if (!written) {
         save_failed(chosen, written.error);
         return;

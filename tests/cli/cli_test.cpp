@@ -326,16 +326,16 @@ TEST_F(CliTest, NormalizeSaysWhenTheOutputIsNoFile) {
         std::string out;
         std::string reason;
     };
-    std::vector<Case> cases{{"box", "It is a folder, not a file"},
-                            {"box/", "It is a folder, not a file"},
-                            {"box/.", "It is a folder, not a file"}};
+    std::vector<Case> cases{{"box", "It is a folder, not a regular file"},
+                            {"box/", "It is a folder, not a regular file"},
+                            {"box/.", "It is a folder, not a regular file"}};
 #ifdef _WIN32
     // The null device, reached by this name in every folder: refused in the system's words.
     cases.push_back({"NUL", ""});
 #else
     // As root, a copy of /dev/null, which was replaced by a plain file before.
     if (::mknod("null", S_IFCHR | 0666, makedev(1, 3)) == 0) {
-        cases.push_back({"null", "It is a device, not a file"});
+        cases.push_back({"null", "It is a device, not a regular file"});
     } else {
         std::cout << "[  SKIPPED ] the device case: only root can make a device node\n";
     }

@@ -387,8 +387,8 @@ std::vector<OutputCase> output_cases() {
                         ? std::string()
                         : "only root can make a device node: mknod: " + errno_text();
          },
-         "It is a device, not a file"},
-        {"fifo", fifo, "It is a named pipe (FIFO), not a file"},
+         "It is a device, not a regular file"},
+        {"fifo", fifo, "It is a named pipe (FIFO), not a regular file"},
         {"link_to_a_fifo",
          [fifo](const std::string& path) {
              const std::string why = fifo(path + ".pipe");
@@ -399,14 +399,14 @@ std::vector<OutputCase> output_cases() {
                         ? std::string()
                         : "symlink: " + errno_text();
          },
-         "It is a named pipe (FIFO), not a file"},
+         "It is a named pipe (FIFO), not a regular file"},
         {"folder",
          [](const std::string& path) {
              std::filesystem::create_directory(path);
              write_file_bytes(path + "/inside", "inside");
              return std::string();
          },
-         "It is a folder, not a file"},
+         "It is a folder, not a regular file"},
         // Marked read-only by its owner: not replaced, whoever renders (root too).
         {"read_only_file",
          [older_file](const std::string& path) {

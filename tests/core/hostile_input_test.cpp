@@ -109,6 +109,9 @@ INSTANTIATE_TEST_SUITE_P(
         // A first line of "[levels]", then 64 GiB of zeros: an endless second line.
         HostileCase{"sparse_64_GiB_after_the_first_line", [] { make_sparse("[levels]\r\n"); },
                     "line 2: " + kLongestLineText},
+        // In the save's words for what is no regular file.
+        HostileCase{"folder", [] { fs::create_directory("bad.txt"); },
+                    "cannot open the file: it is a folder, not a regular file"},
         HostileCase{"link_to_dev_zero", link_to_dev_zero,
                     "cannot open the file: it is a device, not a regular file"},
         HostileCase{"fifo", [] { make_fifo("bad.txt"); },

@@ -408,7 +408,7 @@ TEST_F(Writers, WriteLevelFileFromWritesTheLevelsAsTheyCome) {
         asked = true;
         return true;
     });
-    EXPECT_EQ(refused.error, "It is a folder, not a file");
+    EXPECT_EQ(refused.error, "It is a folder, not a regular file");
     EXPECT_FALSE(asked);
     EXPECT_TRUE(folder_listing("folder.txt").empty());
 }
@@ -639,14 +639,14 @@ std::vector<NoFileCase> refused_targets() {
         return std::string();
     };
     std::vector<NoFileCase> cases{
-        {"folder", folder, "target", "It is a folder, not a file"},
-        {"folder_named_with_a_slash", folder, "target/", "It is a folder, not a file"},
+        {"folder", folder, "target", "It is a folder, not a regular file"},
+        {"folder_named_with_a_slash", folder, "target/", "It is a folder, not a regular file"},
         {"link_to_a_folder",
          [folder] {
              folder();
              return make_link("target", "link.txt");
          },
-         "link.txt", "It is a folder, not a file"},
+         "link.txt", "It is a folder, not a regular file"},
         {"loop_of_links",
          [] {
              const std::string why = make_link("other", "target");
@@ -666,7 +666,7 @@ std::vector<NoFileCase> refused_targets() {
     cases.push_back(
         {"fifo",
          [] { return ::mkfifo("target", 0644) == 0 ? std::string() : "mkfifo: " + errno_text(); },
-         "target", "It is a named pipe (FIFO), not a file"});
+         "target", "It is a named pipe (FIFO), not a regular file"});
     cases.push_back({"link_to_a_fifo",
                      [] {
                          if (::mkfifo("target", 0644) != 0) {
@@ -674,7 +674,7 @@ std::vector<NoFileCase> refused_targets() {
                          }
                          return make_link("target", "link.txt");
                      },
-                     "link.txt", "It is a named pipe (FIFO), not a file"});
+                     "link.txt", "It is a named pipe (FIFO), not a regular file"});
     cases.push_back({"socket",
                      [] {
                          const int listener = ::socket(AF_UNIX, SOCK_STREAM, 0);
@@ -687,7 +687,7 @@ std::vector<NoFileCase> refused_targets() {
                          ::close(listener);
                          return why;
                      },
-                     "target", "It is a socket, not a file"});
+                     "target", "It is a socket, not a regular file"});
     // The system's own /dev/null is not to be risked: a copy of it, which only root can make.
     cases.push_back({"device_like_dev_null",
                      [] {
@@ -695,7 +695,7 @@ std::vector<NoFileCase> refused_targets() {
                                     ? std::string()
                                     : "only root can make a device node: mknod: " + errno_text();
                      },
-                     "target", "It is a device, not a file"});
+                     "target", "It is a device, not a regular file"});
 #endif
     return cases;
 }
@@ -715,7 +715,8 @@ TEST_F(Writers, AFileOrNothingIsNoReasonToRefuse) {
 }
 
 TEST_F(Writers, PlantedLinksBesideTheTargetAreLeftAlone) {
-    // The name the temporary file used to have, and the next names it would have taken.
+    // Names a save might be expected to give its temporary file: the target's name with a
+    // suffix, and the next ones in that series.
     const std::vector<std::string> planted = {"levels.txt.saving~", "levels.txt.saving1~",
                                               "temp.txt.saving~"};
     for (const std::string& name : planted) {

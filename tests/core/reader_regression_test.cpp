@@ -38,8 +38,9 @@ void PrintTo(const NumberCase& c, std::ostream* out) {
 
 class OutOfRangeNumbers : public ::testing::TestWithParam<NumberCase> {};
 
-// The numbers that do not fit a double used to be judged by the sign of their exponent alone,
-// so a tiny number without exponent became infinite and a huge one with a negative exponent 0.
+// A number that does not fit a double is judged by its magnitude, not by the sign of its
+// exponent: a tiny number written without an exponent is not infinite, nor is a huge one
+// with a negative exponent 0.
 TEST_P(OutOfRangeNumbers, AreJudgedByTheirMagnitude) {
     const NumberCase& c = GetParam();
     const double value = leading_value(c.text);

@@ -182,13 +182,14 @@ class RealStartHost final : public Host {
         return m_record.prompt(parent, text, title, default_answer);
     }
     void beep() override { m_record.beep(); }
-    StartResult start_program(const QString& program, const QStringList& arguments,
-                              const QString& working_folder) override {
+    StartResult start_program(const std::filesystem::path& program, const QStringList& arguments,
+                              const std::filesystem::path& working_folder) override {
         m_record.start_program(program, arguments, working_folder); // recorded only
         return m_desktop.start_program(program, arguments, working_folder);
     }
-    StartResult start_watched_program(const QString& program, const QStringList& arguments,
-                                      const QString& working_folder,
+    StartResult start_watched_program(const std::filesystem::path& program,
+                                      const QStringList& arguments,
+                                      const std::filesystem::path& working_folder,
                                       EarlyFailureHandler on_early_failure) override {
         m_record.start_program(program, arguments, working_folder); // recorded only
         return m_desktop.start_watched_program(program, arguments, working_folder,
@@ -428,14 +429,14 @@ TEST_F(SaveFaults, OntoWhatIsNoFile) {
                    : QStringLiteral("mkfifo: ") + system_reason(std::errc(errno));
     };
     targets.push_back({"a named pipe", QStringLiteral("pipe.txt"), fifo,
-                       QStringLiteral("It is a named pipe (FIFO), not a file")});
+                       QStringLiteral("It is a named pipe (FIFO), not a regular file")});
     targets.push_back({"a link to a named pipe", QStringLiteral("pipe link.txt"),
                        [&](const QString& path) {
                            const QString pipe = game_path(QStringLiteral("linked pipe"));
                            const QString why = fifo(pipe);
                            return why.isEmpty() ? link(pipe, path) : why;
                        },
-                       QStringLiteral("It is a named pipe (FIFO), not a file")});
+                       QStringLiteral("It is a named pipe (FIFO), not a regular file")});
     // A copy of /dev/null, which only root may make: the system's own is not risked.
     targets.push_back({"a device", QStringLiteral("null.txt"),
                        [](const QString& path) {
@@ -445,7 +446,7 @@ TEST_F(SaveFaults, OntoWhatIsNoFile) {
                                       : QStringLiteral("only root can make a device: ") +
                                             system_reason(std::errc(errno));
                        },
-                       QStringLiteral("It is a device, not a file")});
+                       QStringLiteral("It is a device, not a regular file")});
 #endif
     start();
     for (const NoFile& target : targets) {
@@ -1396,7 +1397,7 @@ void write_read_only_missing_folder(const QString& path) {
 std::vector<DialogSaveCase> dialog_save_cases() {
     std::vector<DialogSaveCase> cases{
         {"a_folder", [](const QString& path) { EXPECT_TRUE(QDir().mkpath(path)); },
-         QStringLiteral("It is a folder, not a file")},
+         QStringLiteral("It is a folder, not a regular file")},
         {"a_read_only_file", write_read_only_missing_folder,
          system_reason(std::errc::permission_denied)},
     };
@@ -1409,13 +1410,13 @@ std::vector<DialogSaveCase> dialog_save_cases() {
          },
          system_reason(std::errc::permission_denied)},
         {"a_fifo", [](const QString& path) { make_fifo(path); },
-         QStringLiteral("It is a named pipe (FIFO), not a file")},
+         QStringLiteral("It is a named pipe (FIFO), not a regular file")},
         {"a_link_to_a_fifo",
          [](const QString& path) {
              make_fifo(path + QStringLiteral(".pipe"));
              EXPECT_TRUE(QFile::link(path + QStringLiteral(".pipe"), path));
          },
-         QStringLiteral("It is a named pipe (FIFO), not a file")},
+         QStringLiteral("It is a named pipe (FIFO), not a regular file")},
         {"a_link_to_itself",
          [](const QString& path) {
              EXPECT_TRUE(QFile::link(QStringLiteral("hatchrun.txt"), path));

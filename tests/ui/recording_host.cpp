@@ -1,5 +1,7 @@
 #include "tests/ui/recording_host.h"
 
+#include "desktop/file_names.h"
+
 #include <algorithm>
 
 namespace nestwright::testing {
@@ -55,18 +57,23 @@ void RecordingHost::beep() {
     record({HostCall::Kind::beep, {}, {}, {}, {}});
 }
 
-StartResult RecordingHost::start_program(const QString& program, const QStringList& arguments,
-                                         const QString& working_folder) {
-    record({HostCall::Kind::start, program, {}, working_folder, arguments});
+StartResult RecordingHost::start_program(const std::filesystem::path& program,
+                                         const QStringList& arguments,
+                                         const std::filesystem::path& working_folder) {
+    record({HostCall::Kind::start,
+            text_from_path(program),
+            {},
+            text_from_path(working_folder),
+            arguments});
     if (start_through) {
         return start_through->start_program(program, arguments, working_folder);
     }
     return start_result;
 }
 
-StartResult RecordingHost::start_watched_program(const QString& program,
+StartResult RecordingHost::start_watched_program(const std::filesystem::path& program,
                                                  const QStringList& arguments,
-                                                 const QString& working_folder,
+                                                 const std::filesystem::path& working_folder,
                                                  EarlyFailureHandler) {
     return start_program(program, arguments, working_folder);
 }

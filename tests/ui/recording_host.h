@@ -7,6 +7,7 @@
 #include <QString>
 #include <QStringList>
 #include <deque>
+#include <filesystem>
 #include <functional>
 #include <vector>
 
@@ -15,7 +16,9 @@ namespace nestwright::testing {
 struct HostCall {
     enum class Kind { message, question, prompt, file_dialog, beep, start, minimise };
     Kind kind;
-    QString text; // message, question, prompt; the program for a start; a file dialog's folder
+    // message, question, prompt; the program for a start, as text to show; a file dialog's
+    // folder
+    QString text;
     QString title;
     QString detail;                 // message details; the working folder for a start
     QStringList arguments;          // a start's; a file dialog's filter and "open" or "save"
@@ -48,11 +51,12 @@ class RecordingHost final : public Host {
     QString choose_file(QWidget* parent, FileDialogKind kind, const QString& title,
                         const QString& folder, const QString& filter) override;
     void beep() override;
-    StartResult start_program(const QString& program, const QStringList& arguments,
-                              const QString& working_folder) override;
+    StartResult start_program(const std::filesystem::path& program, const QStringList& arguments,
+                              const std::filesystem::path& working_folder) override;
     // Records a start as start_program does; the program is not watched.
-    StartResult start_watched_program(const QString& program, const QStringList& arguments,
-                                      const QString& working_folder,
+    StartResult start_watched_program(const std::filesystem::path& program,
+                                      const QStringList& arguments,
+                                      const std::filesystem::path& working_folder,
                                       EarlyFailureHandler on_early_failure) override;
     void minimise(QWidget* window) override;
     // Not recorded; the window really comes back, so that its state stays true.

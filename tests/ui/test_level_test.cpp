@@ -13,6 +13,9 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <memory>
 
 #ifndef Q_OS_WIN
@@ -306,8 +309,8 @@ std::vector<UnstartableGame> unstartable_games() {
                          GameCannotStart::write_program(program, "MZ\x90", kRunnable);
                      },
                      "wine"});
-    // What is no file at all: opening a named pipe to read its first bytes waited for a writer
-    // for ever, with the window frozen.
+    // What is no file at all: a named pipe opened the usual way to read its first bytes would
+    // wait for a writer for ever, with the window frozen.
     games.push_back({"named pipe",
                      [](const QString& program) {
                          g_fifo = std::make_unique<hostile::UnwrittenFifo>(
@@ -435,6 +438,117 @@ TEST_F(TestLevelTest, TheGameIsReallyStartedOnTheLevelShown) {
     EXPECT_EQ(canonical(report.folder), canonical(game_folder()));
     EXPECT_EQ(read_game_file(QStringLiteral("stand-in-level.txt")), expected_level);
 }
+
+#ifdef Q_OS_UNIX
+// A game folder whose name is bytes that are no UTF-8, so that no text spells it: the game
+// is started there, by the folder's own bytes, and finds the test file.
+class GameFolderNamedInBytes : public EditorFixture {
+  protected:
+    void SetUp() override {
+        EditorFixture::SetUp();
+        qunsetenv("HATCHRUN_STAND_IN_EXIT");
+        const std::filesystem::path folder =
+            std::filesystem::path(QFile::encodeName(game_folder()).toStdString()) / "game \xff";
+        std::error_code error;
+        std::filesystem::create_directory(folder, error);
+        if (error) {
+            GTEST_SKIP() << "this file system refuses the name: " << error.message();
+        }
+        m_folder = folder;
+        std::filesystem::copy_file(HATCHRUN_STAND_IN_PATH, game(), error);
+        ASSERT_FALSE(error) << error.message();
+        std::filesystem::permissions(game(), std::filesystem::perms::owner_all, error);
+        ASSERT_FALSE(error) << error.message();
+    }
+    // Qt's temporary folder cannot remove what no text names.
+    void TearDown() override {
+        EditorFixture::TearDown();
+        std::error_code ignored;
+        std::filesystem::remove_all(m_folder, ignored);
+    }
+
+    std::filesystem::path game() const { return m_folder / "hatchrun.exe"; }
+    QByteArray folder_file(const char* name) const {
+        std::ifstream file(m_folder / name, std::ios::binary);
+        return QByteArray::fromStdString(std::string(std::istreambuf_iterator<char>(file), {}));
+    }
+    // What the stand-in game reported once it has reported all of it; fails the test when
+    // it writes no complete report in the folder.
+    StandInReport wait_for_report() const {
+        StandInReport report;
+        const bool finished = QTest::qWaitFor(
+            [&] {
+                report = read_report(folder_file("stand-in-report.txt"));
+                return report.complete;
+            },
+            30000);
+        EXPECT_TRUE(finished) << "the stand-in game wrote no complete report in the folder";
+        return report;
+    }
+
+    std::filesystem::path m_folder;
+};
+
+TEST_F(GameFolderNamedInBytes, TheGameIsStartedThereAndFindsTheTestFile) {
+    write_game_folder_file(QByteArray::fromStdString(m_folder.native()) + "\r\n");
+    ASSERT_NE(start_editor(), nullptr);
+    ASSERT_EQ(std::filesystem::current_path(), m_folder);
+    QtHost desktop;
+    host.start_through = &desktop;
+    new_file(QStringLiteral("3"));
+    click("Command4");
+    press_canvas(Qt::LeftButton, 5, 5);
+    const QByteArray expected_level =
+        QByteArray::fromStdString(test_file_text(editor().level_set(), 2));
+    host.clear();
+
+    click("Command8");
+    ASSERT_EQ(host.kinds(), (std::vector{Kind::message, Kind::start, Kind::beep, Kind::minimise}))
+        << (host.messages().size() > 1 ? host.messages()[1].text.toStdString() : "");
+
+    EXPECT_EQ(wait_for_report().arguments, kGameArguments);
+    EXPECT_EQ(folder_file("stand-in-level.txt"), expected_level) << "it did not find temp.txt";
+}
+
+// A Windows game there is handed to wine by a name that finds it.
+TEST_F(GameFolderNamedInBytes, AWindowsGameIsHandedToWineByANameThatFindsIt) {
+    const SavedPath saved_path;
+    QTemporaryDir tools;
+    ASSERT_TRUE(tools.isValid());
+    GameCannotStart::write_program(
+        QDir(tools.path()).filePath(QStringLiteral("wine")),
+        "#!/bin/sh\n[ -f \"$1\" ] && printf '%s %s' \"$2\" \"$3\" > wine.txt\n", kRunnable);
+    qputenv("PATH", tools.path().toLocal8Bit());
+    std::filesystem::remove(game());
+    std::ofstream(game(), std::ios::binary) << "MZ\x90";
+    write_game_folder_file(QByteArray::fromStdString(m_folder.native()) + "\r\n");
+    ASSERT_NE(start_editor(), nullptr);
+    QtHost desktop;
+    host.start_through = &desktop;
+    new_file(QStringLiteral("1"));
+    host.clear();
+
+    click("Command8");
+
+    ASSERT_EQ(host.kinds(), (std::vector{Kind::message, Kind::start, Kind::beep, Kind::minimise}));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return folder_file("wine.txt") == "temp.txt 1"; }, 30000))
+        << "wine did not find the game: " << folder_file("wine.txt").toStdString();
+}
+
+// The desktop's own start, from another working folder than the game's: the game folder is
+// entered by its bytes.
+TEST_F(GameFolderNamedInBytes, TheDesktopStartsAProgramThereFromElsewhere) {
+    ASSERT_NE(std::filesystem::current_path(), m_folder);
+    std::ofstream(m_folder / "temp.txt", std::ios::binary) << "[levels]\r\n";
+    QtHost desktop;
+
+    const StartResult started = desktop.start_watched_program(game(), kGameArguments, m_folder, {});
+
+    ASSERT_TRUE(started.started) << started.error.toStdString();
+    EXPECT_EQ(wait_for_report().arguments, kGameArguments);
+    EXPECT_EQ(folder_file("stand-in-level.txt"), QByteArray("[levels]\r\n"));
+}
+#endif
 
 } // namespace
 } // namespace nestwright::testing
