@@ -1,7 +1,7 @@
 // The editor's main window. It owns the level set, the clipboard and the editor state, and
 // handles each control's events in a handler of its own. The handlers live in several
-// files by concern: start-up and layout here, the level view, the object fields, the level
-// set commands and the file panel beside it.
+// files by concern: start-up and layout here, the level view, the window's keys, the object
+// fields, the level set commands and the file panel beside it.
 #pragma once
 
 #include "core/level_edits.h"
