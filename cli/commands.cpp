@@ -17,8 +17,10 @@
 
 #include <algorithm>
 #include <array>
+#include <cstdint>
 #include <exception>
 #include <filesystem>
+#include <initializer_list>
 #include <iomanip>
 #include <optional>
 #include <sstream>
@@ -231,19 +233,6 @@ int run_textconv(const std::string& file, std::ostream& out, std::ostream& err) 
     return kExitOk;
 }
 
-// git's textconv: the words after the command are git's file name, whatever it begins with
-// (a file of the work tree is named as it is, "-x.txt" included), after an optional "--".
-int textconv_command(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
-    std::vector<std::string> files(args.begin() + 1, args.end());
-    if (!files.empty() && files.front() == "--") {
-        files.erase(files.begin());
-    }
-    if (files.size() != 1) {
-        return usage_error(err, "textconv needs exactly one FILE");
-    }
-    return run_textconv(files.front(), out, err);
-}
-
 // OUT of "render FILE LEVEL OUT" or "render FILE --sheet OUT"; empty for words that are
 // neither, which the drawing program refuses as render_levels does.
 std::string render_output(const std::vector<std::string>& args) {
@@ -300,231 +289,318 @@ int render_in_drawing_program(const std::vector<std::string>& args, std::ostream
 
 namespace {
 
-int dispatch(const std::vector<std::string>& args, std::ostream& out, std::ostream& err,
-             Command render) {
-    if (args.empty()) {
-        return usage_error(err, "no command given");
-    }
-    const std::string& command = args.front();
-    if (command == "textconv") {
-        return textconv_command(args, out, err);
-    }
-    // Git appends its operands to the diff command as they are: a path that begins with '-'
-    // is an operand there, not an option (nor a call for help).
-    const std::optional<Arguments> git_call =
-        command == "diff" ? git_diff_arguments(args) : std::nullopt;
-    const Arguments arguments = git_call ? *git_call : split_arguments(args);
-    if (!git_call &&
-        (is_help(command) || std::any_of(arguments.options.begin(), arguments.options.end(),
-                                         [](const std::string& o) { return is_help(o); }))) {
-        out << help_text();
-        return kExitOk;
-    }
-    if (command == "merge") {
-        return merge_command({args.begin() + 1, args.end()}, out, err);
-    }
-    if (command == "extract") {
-        return extract_command(args, out, err);
-    }
-    if (command == "join") {
-        return join_command(args, out, err);
-    }
-    const std::size_t operands = arguments.operands.size();
-    if (command == "check") {
-        if (!check_options(arguments, {"--lint"}, err, command)) {
-            return kExitUsage;
-        }
-        if (operands == 0) {
-            return usage_error(err, "check needs at least one FILE");
-        }
-        return run_check(arguments.operands, !arguments.options.empty(), out, err);
-    }
-    if (command == "render") {
-        return render(args, out, err);
-    }
-    if (command == "normalize") {
-        if (!check_options(arguments, {"--no-convert"}, err, command)) {
-            return kExitUsage;
-        }
-        if (operands != 2) {
-            return usage_error(err, "normalize needs IN and OUT");
-        }
-        const bool convert = arguments.options.empty();
-        return run_normalize(arguments.operands[0], arguments.operands[1], convert, out, err);
-    }
-    if (command == "info") {
-        if (!check_options(arguments, {}, err, command)) {
-            return kExitUsage;
-        }
-        if (operands != 1) {
-            return usage_error(err, "info needs exactly one FILE");
-        }
-        return run_info(arguments.operands[0], out, err);
-    }
-    if (command == "diff") {
-        if (!check_options(arguments, {"--levels"}, err, command)) {
-            return kExitUsage;
-        }
-        if (!git_call && operands != 2) {
-            return usage_error(err, "diff needs exactly two FILEs");
-        }
-        return run_diff(arguments.operands, !arguments.options.empty(), out, err);
-    }
-    return usage_error(err, "unknown command '" + command + "'");
+// ---- The commands: one row each, which the dispatch, the usage errors and --help all read ----
+
+// What the dispatch hands a command: its words as given and as split.
+struct CommandCall {
+    const std::vector<std::string>& args; // the command first, as run_cli takes them
+    const Arguments& arguments;
+    std::ostream& out;
+    std::ostream& err;
+    Command render;
+};
+
+// How a command's words are taken before it runs.
+enum class Words {
+    // Options and operands (split_arguments); the row's options and operand count are checked,
+    // and --help among the options shows the help.
+    split,
+    // As split, unless the words end in the operands git hands an external diff program: then
+    // those are taken as they are, whatever they begin with, and only the options are checked.
+    git_or_split,
+    // Every word after an optional "--" is an operand, whatever it begins with: git's file
+    // names. Only the operand count is checked; "--help" is a file name here.
+    as_given,
+    // Split only to see whether help is asked for: the command checks its own words, since
+    // the drawing program that carries out render is also run on its own.
+    checked_by_run,
+};
+
+inline constexpr std::size_t kNoLimit = SIZE_MAX;
+
+// How many operands a command takes, and the usage error for any other count.
+struct OperandCount {
+    std::size_t least = 0;
+    std::size_t most = kNoLimit;
+    const char* problem = nullptr;
+};
+
+// One way of calling a command, as --help lists it: its usage lines (indented by two blanks
+// under "Commands:") and what it does (each line indented by six).
+struct CommandForm {
+    const char* usage;
+    const char* help;
+};
+
+struct CommandRow {
+    std::string_view name;
+    Words words;
+    std::initializer_list<std::string_view> options; // allowed for the command
+    OperandCount operands;
+    int (*run)(const CommandCall& call);
+    std::initializer_list<CommandForm> forms;
+};
+
+int run_check_command(const CommandCall& call) {
+    return run_check(call.arguments.operands, !call.arguments.options.empty(), call.out, call.err);
 }
 
-} // namespace
+int run_normalize_command(const CommandCall& call) {
+    const std::vector<std::string>& operands = call.arguments.operands;
+    const bool convert = call.arguments.options.empty();
+    return run_normalize(operands[0], operands[1], convert, call.out, call.err);
+}
 
-std::string help_text() {
-    return R"help(Usage: nestwright-cli COMMAND [ARGUMENTS]
+int run_render_command(const CommandCall& call) {
+    return call.render(call.args, call.out, call.err);
+}
+
+int run_info_command(const CommandCall& call) {
+    return run_info(call.arguments.operands[0], call.out, call.err);
+}
+
+int run_diff_command(const CommandCall& call) {
+    return run_diff(call.arguments.operands, !call.arguments.options.empty(), call.out, call.err);
+}
+
+// extract, join and merge check their own words.
+int run_extract_command(const CommandCall& call) {
+    return extract_command(call.args, call.out, call.err);
+}
+
+int run_join_command(const CommandCall& call) {
+    return join_command(call.args, call.out, call.err);
+}
+
+int run_merge_command(const CommandCall& call) {
+    return merge_command({call.args.begin() + 1, call.args.end()}, call.out, call.err);
+}
+
+int run_textconv_command(const CommandCall& call) {
+    return run_textconv(call.arguments.operands[0], call.out, call.err);
+}
+
+int show_help(const CommandCall& call) {
+    call.out << help_text();
+    return kExitOk;
+}
+
+// In the order --help lists them.
+const CommandRow kCommands[] = {
+    {"check",
+     Words::split,
+     {"--lint"},
+     {1, kNoLimit, "check needs at least one FILE"},
+     run_check_command,
+     {{"check FILE...\ncheck --lint FILE...",
+       R"help(Reads each FILE as the editor's Load File does and prints one line per file:
+  FILE: loaded, COUNT levels, version VERSION
+  FILE: rejected, REASON
+REASON names the line at fault and what was wrong with it, such as
+"line 57: grid row begins with 9".
+With --lint, the line of a loaded file is followed by one line for each thing that
+makes one of its levels unplayable or odd, level by level:
+  FILE: level N: no egg
+  FILE: level N: chicken K has x X but no y     (or "has y Y but no x")
+  FILE: level N: chicken K at x X, y Y is outside the grid
+  FILE: level N: chicken K at x X, y Y stands inside a wall at column C, row R
+  FILE: level N: the man at start X, Y stands inside a wall at column C, row R
+  FILE: level N: the lift of elevator E crosses COUNT wall cells in columns E and
+                 E+1, the first at column C, row R
+  FILE: level N: COUNT cells hold a code from 7 to 9, which the editor draws as an
+                 empty cell; the first, at column C, row R, holds CODE
+A wall is the wall tile (code 1); hidden bricks and solid ladders are not walls.
+"First" is the first cell from the top, and from the left within a row.
+A hen and the man are drawn one column wide and two rows high. A hen stands with its
+feet in column X, row 28 - Y. The man's picture is drawn with its top-left at
+(20 * cx - 20, 15 * cy - 15), where cx = STARTX * 19 / 156 + 1 and
+cy = STARTY * 24 / 200 + 1, rounded to the nearest pixel (left, top); he stands in
+the column of the pixel left + 10, the middle of his figure, with his feet in the row
+of the pixel top + 29, its bottom (start 0, 0: column 1, row 2; start 78, 100:
+column 11, row 14). A figure stands inside a wall when the cell of its feet or the
+cell above it is a wall.
+The lift's platforms run up and down columns E and E+1 between the top one, in row 1,
+and the bottom one, in row 24; every wall in those two columns from row 1 to row 24
+is crossed.
+The findings are warnings: they do not change the exit status.
+)help"}}},
+    {"normalize",
+     Words::split,
+     {"--no-convert"},
+     {2, 2, "normalize needs IN and OUT"},
+     run_normalize_command,
+     {{"normalize [--no-convert] IN OUT",
+       R"help(Reads IN as Load File does and, when it loads, writes it to OUT exactly as the
+editor's Save File would, then prints "OUT: written, COUNT levels, version VERSION".
+OUT is replaced only once it has been written in full. A rejected IN writes no OUT.
+A file with no carriage return in its first 30 bytes is read with its line feeds as
+line ends; with --no-convert such a file is rejected instead.
+)help"}}},
+    {"render",
+     Words::checked_by_run,
+     {},
+     {},
+     run_render_command,
+     {{"render FILE LEVEL OUT",
+       R"help(Reads FILE as check does and draws level LEVEL as the editor's canvas shows it once
+the level is drawn and its sprites painted (the lift, the man and the chickens),
+into OUT: a PNG picture of 400 x 405 pixels, with the editor's own pictures.
+Prints "OUT: written, level LEVEL of COUNT".
+)help"},
+      {"render FILE --sheet OUT",
+       R"help(Draws every level of FILE at half size, four to a row, each with "Level N" under
+it, into the PNG picture OUT. Prints "OUT: written, sheet of COUNT levels, version
+VERSION". A set of more than 1000 levels is refused: use render FILE LEVEL OUT.
+Both write OUT as normalize does: never a folder, a device, a named pipe or a
+read-only file, and an older OUT is replaced only once the picture is whole.
+)help"}}},
+    {"info",
+     Words::split,
+     {},
+     {1, 1, "info needs exactly one FILE"},
+     run_info_command,
+     {{"info FILE",
+       R"help(Prints the version, the level count and a table with one row per level: the number
+of walls, ladders, eggs, seed, hidden bricks (hidden) and solid ladders (solid), the
+chickens placed (both coordinates set), the elevator column (0 for none) and the
+start position (startx, starty).
+)help"}}},
+    {"diff",
+     Words::git_or_split,
+     {"--levels"},
+     {2, 2, "diff needs exactly two FILEs"},
+     run_diff_command,
+     {{"diff [--levels] A B",
+       R"help(Reads A and B as check does and prints what differs, nothing when they are equal:
+  --- A
+  +++ B
+  version: 102 -> 101
+  levels: 3 -> 4
+  level N moved to M
+  level N inserted
+  level N deleted
+  level N: column C, row R: OLD -> NEW
+  level N (was M): columns C1-C2, row R: OLD -> NEW
+  level N: chicken K: X, Y -> X, Y
+  level N: elevator: E -> E
+  level N: start: X, Y -> X, Y
+OLD and NEW are tile names (empty, wall, ladder, egg, seed, hidden brick, solid
+ladder, or "code 7" to "code 9"); neighbouring cells of a row with the same change
+share a line. The levels of A and B are matched by content first: a level equal in
+both is the same level, whatever its number, and one that is out of the order of the
+others has moved ("level N moved to M", N in A, M in B). The levels left over between
+two matched ones are paired in order (where one side has more, each with the most
+alike of the next few), so that a level edited in place is a change; a level of B
+left over is inserted, one of A deleted. The moved, inserted and deleted levels come
+first, then the changes, led by the level's number in B and, when it was another
+in A, "(was M)". A rejected file is reported as check reports it: "A: rejected,
+REASON". With --levels, the moved, inserted and deleted lines and then only the
+numbers in B of the levels that changed are printed, one per line.
+Lines are printed as they are found, so that two files of 32767 levels take no more
+memory than their two sets.
+Exit status: 0 equal, 1 different, 2 a file rejected (or a usage error).
+)help"},
+      {"diff [--levels] [--] PATH OLD-FILE OLD-HEX OLD-MODE NEW-FILE NEW-HEX NEW-MODE\ndiff "
+       "[--levels] [--] PATH OLD-FILE OLD-HEX OLD-MODE NEW-FILE NEW-HEX NEW-MODE NEW-PATH INFO",
+       R"help(The seven arguments git gives an external diff program for a file added, deleted or
+changed, and the nine it gives for a file renamed or copied, told apart from A B by
+the hashes (hex digits, or ".") and the modes (octal digits, or "."). Every one of
+them is taken as it is, a PATH that begins with '-' included. diff compares OLD-FILE
+with NEW-FILE under the names a/PATH and b/PATH (b/NEW-PATH for a rename or copy),
+after INFO, git's own lines about the rename ("similarity index 90%", "rename from
+PATH", ...), and takes /dev/null for a file with no levels. When either file is not
+a level file, the two are compared as plain text instead, line by line, in the
+unified form of diff -u ("--- a/PATH", "+++ b/PATH", "@@ -L,N +L,N @@" and the lines
+led by ' ', '-' or '+'); files with a NUL byte are "Binary files a/PATH and b/PATH
+differ", and files larger than 4 MiB are compared byte by byte: "Files a/PATH and
+b/PATH differ (larger than 4 MiB, not compared line by line)". It exits 0 whether
+the files differ or not, since git stops at any other status; 2 when a file cannot
+be read at all, or the arguments are wrong.
+)help"}}},
+    {"extract",
+     Words::checked_by_run,
+     {},
+     {},
+     run_extract_command,
+     {{"extract FILE LEVELS OUT",
+       R"help(Writes the levels LEVELS of FILE, in the order listed, with FILE's version, to OUT as
+normalize writes, and prints "OUT: written, COUNT levels, version VERSION". LEVELS
+is a level, a range or a list of them: 3, 2-5, 1,4,7-9. An empty or malformed list,
+or one that names a level FILE does not have, is a usage error.
+)help"}}},
+    {"join",
+     Words::checked_by_run,
+     {},
+     {},
+     run_join_command,
+     {{"join A B... OUT",
+       R"help(Writes the levels of every file in order, with the version of A, to OUT as
+normalize writes, and prints its line. A set of more than 32767 levels in all is
+refused: "error: the joined set would have more than 32767 levels (...)".
+)help"}}},
+    {"merge",
+     Words::checked_by_run,
+     {},
+     {},
+     run_merge_command,
+     {{"merge [-o OUT] [--conflicts FILE] BASE OURS THEIRS",
+       R"help(A three-way merge of level files, for git's merge driver: the changes from BASE to
+THEIRS are made to OURS and the result written to OUT (OURS itself when -o is not
+given, as git expects), as normalize writes. An empty BASE (git's base of a file
+both sides added) is a set of no levels. The levels of OURS and of THEIRS are
+matched with those of BASE as diff matches them. A cell, a chicken, the elevator,
+the start position or the version changed on one side only takes that side's
+value; one changed on both sides to different values is a conflict: OUT keeps
+OURS's value there. A level inserted, deleted or moved on one side is inserted,
+deleted or moved; THEIRS's inserted and moved levels are put after the level they
+follow in THEIRS. A level deleted on one side and changed on the other is a
+conflict too (OURS is kept: changed in ours, deleted in theirs; left deleted:
+deleted in ours, changed in theirs). The conflicts are listed on standard error,
+after "conflicts: COUNT, ours kept there, listed in FILE", one a line:
+  version: base B, ours O, theirs T
+  level N: column C, row R: base OLD, ours OURS, theirs THEIRS
+  level N: chicken K: base X, Y, ours X, Y, theirs X, Y
+  level N: elevator: base B, ours O, theirs T
+  level N: start: base X, Y, ours X, Y, theirs X, Y
+  level N: moved: base level B, ours to M, theirs to M
+  level N: changed in ours, deleted in theirs (base level B): ours kept
+  base level B: deleted in ours, changed in theirs (level N): left deleted
+N is the level's number in OUT (in OURS for the last three kinds), and the same
+lines are written to FILE, OUT.conflicts unless --conflicts names it; a merge
+without conflicts removes an old FILE. A result of more than 32767 levels is
+refused and nothing is written.
+Exit status: 0 merged cleanly, 1 merged with conflicts, 2 a file rejected, OUT or
+FILE not written, or a usage error.
+)help"}}},
+    {"textconv",
+     Words::as_given,
+     {},
+     {1, 1, "textconv needs exactly one FILE"},
+     run_textconv_command,
+     {{"textconv FILE",
+       R"help(For git's textconv: prints info's table when FILE is a level file and FILE's bytes
+as they are when it is not, so that git shows a text file among the level files as
+text. FILE is taken as it is, even when it begins with '-'. Exit status 0, or 1 when
+FILE cannot be read at all.
+)help"}}},
+    {"--help",
+     Words::split,
+     {},
+     {},
+     show_help,
+     {{"--help",
+       R"help(Shows this text.
+)help"}}},
+};
+
+constexpr const char* kHelpBefore = R"help(Usage: nestwright-cli COMMAND [ARGUMENTS]
 
 Reads and writes Hatchrun level files the way the Nestwright level editor does.
 
 Commands:
-  check FILE...
-  check --lint FILE...
-      Reads each FILE as the editor's Load File does and prints one line per file:
-        FILE: loaded, COUNT levels, version VERSION
-        FILE: rejected, REASON
-      REASON names the line at fault and what was wrong with it, such as
-      "line 57: grid row begins with 9".
-      With --lint, the line of a loaded file is followed by one line for each thing that
-      makes one of its levels unplayable or odd, level by level:
-        FILE: level N: no egg
-        FILE: level N: chicken K has x X but no y     (or "has y Y but no x")
-        FILE: level N: chicken K at x X, y Y is outside the grid
-        FILE: level N: chicken K at x X, y Y stands inside a wall at column C, row R
-        FILE: level N: the man at start X, Y stands inside a wall at column C, row R
-        FILE: level N: the lift of elevator E crosses COUNT wall cells in columns E and
-                       E+1, the first at column C, row R
-        FILE: level N: COUNT cells hold a code from 7 to 9, which the editor draws as an
-                       empty cell; the first, at column C, row R, holds CODE
-      A wall is the wall tile (code 1); hidden bricks and solid ladders are not walls.
-      "First" is the first cell from the top, and from the left within a row.
-      A hen and the man are drawn one column wide and two rows high. A hen stands with its
-      feet in column X, row 28 - Y. The man's picture is drawn with its top-left at
-      (20 * cx - 20, 15 * cy - 15), where cx = STARTX * 19 / 156 + 1 and
-      cy = STARTY * 24 / 200 + 1, rounded to the nearest pixel (left, top); he stands in
-      the column of the pixel left + 10, the middle of his figure, with his feet in the row
-      of the pixel top + 29, its bottom (start 0, 0: column 1, row 2; start 78, 100:
-      column 11, row 14). A figure stands inside a wall when the cell of its feet or the
-      cell above it is a wall.
-      The lift's platforms run up and down columns E and E+1 between the top one, in row 1,
-      and the bottom one, in row 24; every wall in those two columns from row 1 to row 24
-      is crossed.
-      The findings are warnings: they do not change the exit status.
-  normalize [--no-convert] IN OUT
-      Reads IN as Load File does and, when it loads, writes it to OUT exactly as the
-      editor's Save File would, then prints "OUT: written, COUNT levels, version VERSION".
-      OUT is replaced only once it has been written in full. A rejected IN writes no OUT.
-      A file with no carriage return in its first 30 bytes is read with its line feeds as
-      line ends; with --no-convert such a file is rejected instead.
-  render FILE LEVEL OUT
-      Reads FILE as check does and draws level LEVEL as the editor's canvas shows it once
-      the level is drawn and its sprites painted (the lift, the man and the chickens),
-      into OUT: a PNG picture of 400 x 405 pixels, with the editor's own pictures.
-      Prints "OUT: written, level LEVEL of COUNT".
-  render FILE --sheet OUT
-      Draws every level of FILE at half size, four to a row, each with "Level N" under
-      it, into the PNG picture OUT. Prints "OUT: written, sheet of COUNT levels, version
-      VERSION". A set of more than 1000 levels is refused: use render FILE LEVEL OUT.
-      Both write OUT as normalize does: never a folder, a device, a named pipe or a
-      read-only file, and an older OUT is replaced only once the picture is whole.
-  info FILE
-      Prints the version, the level count and a table with one row per level: the number
-      of walls, ladders, eggs, seed, hidden bricks (hidden) and solid ladders (solid), the
-      chickens placed (both coordinates set), the elevator column (0 for none) and the
-      start position (startx, starty).
-  diff [--levels] A B
-      Reads A and B as check does and prints what differs, nothing when they are equal:
-        --- A
-        +++ B
-        version: 102 -> 101
-        levels: 3 -> 4
-        level N moved to M
-        level N inserted
-        level N deleted
-        level N: column C, row R: OLD -> NEW
-        level N (was M): columns C1-C2, row R: OLD -> NEW
-        level N: chicken K: X, Y -> X, Y
-        level N: elevator: E -> E
-        level N: start: X, Y -> X, Y
-      OLD and NEW are tile names (empty, wall, ladder, egg, seed, hidden brick, solid
-      ladder, or "code 7" to "code 9"); neighbouring cells of a row with the same change
-      share a line. The levels of A and B are matched by content first: a level equal in
-      both is the same level, whatever its number, and one that is out of the order of the
-      others has moved ("level N moved to M", N in A, M in B). The levels left over between
-      two matched ones are paired in order (where one side has more, each with the most
-      alike of the next few), so that a level edited in place is a change; a level of B
-      left over is inserted, one of A deleted. The moved, inserted and deleted levels come
-      first, then the changes, led by the level's number in B and, when it was another
-      in A, "(was M)". A rejected file is reported as check reports it: "A: rejected,
-      REASON". With --levels, the moved, inserted and deleted lines and then only the
-      numbers in B of the levels that changed are printed, one per line.
-      Lines are printed as they are found, so that two files of 32767 levels take no more
-      memory than their two sets.
-      Exit status: 0 equal, 1 different, 2 a file rejected (or a usage error).
-  diff [--levels] [--] PATH OLD-FILE OLD-HEX OLD-MODE NEW-FILE NEW-HEX NEW-MODE
-  diff [--levels] [--] PATH OLD-FILE OLD-HEX OLD-MODE NEW-FILE NEW-HEX NEW-MODE NEW-PATH INFO
-      The seven arguments git gives an external diff program for a file added, deleted or
-      changed, and the nine it gives for a file renamed or copied, told apart from A B by
-      the hashes (hex digits, or ".") and the modes (octal digits, or "."). Every one of
-      them is taken as it is, a PATH that begins with '-' included. diff compares OLD-FILE
-      with NEW-FILE under the names a/PATH and b/PATH (b/NEW-PATH for a rename or copy),
-      after INFO, git's own lines about the rename ("similarity index 90%", "rename from
-      PATH", ...), and takes /dev/null for a file with no levels. When either file is not
-      a level file, the two are compared as plain text instead, line by line, in the
-      unified form of diff -u ("--- a/PATH", "+++ b/PATH", "@@ -L,N +L,N @@" and the lines
-      led by ' ', '-' or '+'); files with a NUL byte are "Binary files a/PATH and b/PATH
-      differ", and files larger than 4 MiB are compared byte by byte: "Files a/PATH and
-      b/PATH differ (larger than 4 MiB, not compared line by line)". It exits 0 whether
-      the files differ or not, since git stops at any other status; 2 when a file cannot
-      be read at all, or the arguments are wrong.
-  extract FILE LEVELS OUT
-      Writes the levels LEVELS of FILE, in the order listed, with FILE's version, to OUT as
-      normalize writes, and prints "OUT: written, COUNT levels, version VERSION". LEVELS
-      is a level, a range or a list of them: 3, 2-5, 1,4,7-9. An empty or malformed list,
-      or one that names a level FILE does not have, is a usage error.
-  join A B... OUT
-      Writes the levels of every file in order, with the version of A, to OUT as
-      normalize writes, and prints its line. A set of more than 32767 levels in all is
-      refused: "error: the joined set would have more than 32767 levels (...)".
-  merge [-o OUT] [--conflicts FILE] BASE OURS THEIRS
-      A three-way merge of level files, for git's merge driver: the changes from BASE to
-      THEIRS are made to OURS and the result written to OUT (OURS itself when -o is not
-      given, as git expects), as normalize writes. An empty BASE (git's base of a file
-      both sides added) is a set of no levels. The levels of OURS and of THEIRS are
-      matched with those of BASE as diff matches them. A cell, a chicken, the elevator,
-      the start position or the version changed on one side only takes that side's
-      value; one changed on both sides to different values is a conflict: OUT keeps
-      OURS's value there. A level inserted, deleted or moved on one side is inserted,
-      deleted or moved; THEIRS's inserted and moved levels are put after the level they
-      follow in THEIRS. A level deleted on one side and changed on the other is a
-      conflict too (OURS is kept: changed in ours, deleted in theirs; left deleted:
-      deleted in ours, changed in theirs). The conflicts are listed on standard error,
-      after "conflicts: COUNT, ours kept there, listed in FILE", one a line:
-        version: base B, ours O, theirs T
-        level N: column C, row R: base OLD, ours OURS, theirs THEIRS
-        level N: chicken K: base X, Y, ours X, Y, theirs X, Y
-        level N: elevator: base B, ours O, theirs T
-        level N: start: base X, Y, ours X, Y, theirs X, Y
-        level N: moved: base level B, ours to M, theirs to M
-        level N: changed in ours, deleted in theirs (base level B): ours kept
-        base level B: deleted in ours, changed in theirs (level N): left deleted
-      N is the level's number in OUT (in OURS for the last three kinds), and the same
-      lines are written to FILE, OUT.conflicts unless --conflicts names it; a merge
-      without conflicts removes an old FILE. A result of more than 32767 levels is
-      refused and nothing is written.
-      Exit status: 0 merged cleanly, 1 merged with conflicts, 2 a file rejected, OUT or
-      FILE not written, or a usage error.
-  textconv FILE
-      For git's textconv: prints info's table when FILE is a level file and FILE's bytes
-      as they are when it is not, so that git shows a text file among the level files as
-      text. FILE is taken as it is, even when it begins with '-'. Exit status 0, or 1 when
-      FILE cannot be read at all.
-  --help
-      Shows this text.
+)help";
 
+constexpr const char* kHelpAfter = R"help(
 While a file is read, standard error gets one line for each thing the editor would show:
   notice: TEXT       a notice that does not stop the reading, its text as the editor shows
                      it: "Invalid line: " and the header line (trimmed, in small letters),
@@ -546,6 +622,81 @@ Exit status:
   2  usage error
 diff and merge have exit statuses of their own, given above.
 )help";
+
+const CommandRow* find_command(std::string_view name) {
+    for (const CommandRow& row : kCommands) {
+        if (row.name == name) {
+            return &row;
+        }
+    }
+    return nullptr;
+}
+
+// The words of a command taken as they are: every one after an optional "--" an operand.
+Arguments words_as_given(const std::vector<std::string>& args) {
+    Arguments arguments;
+    const auto first = args.size() > 1 && args[1] == "--" ? args.begin() + 2 : args.begin() + 1;
+    arguments.operands.assign(first, args.end());
+    return arguments;
+}
+
+bool wants_help(const std::string& command, const Arguments& arguments) {
+    return is_help(command) || std::any_of(arguments.options.begin(), arguments.options.end(),
+                                           [](const std::string& o) { return is_help(o); });
+}
+
+int dispatch(const std::vector<std::string>& args, std::ostream& out, std::ostream& err,
+             Command render) {
+    if (args.empty()) {
+        return usage_error(err, "no command given");
+    }
+    const std::string& command = args.front();
+    const CommandRow* row = find_command(command);
+    const Words words = row ? row->words : Words::split;
+    // Git appends its operands to the diff command as they are: a path that begins with '-'
+    // is an operand there, not an option (nor a call for help).
+    const std::optional<Arguments> git_call =
+        words == Words::git_or_split ? git_diff_arguments(args) : std::nullopt;
+    const Arguments arguments = words == Words::as_given ? words_as_given(args)
+                                : git_call               ? *git_call
+                                                         : split_arguments(args);
+    const CommandCall call{args, arguments, out, err, render};
+    if (!git_call && words != Words::as_given && wants_help(command, arguments)) {
+        return show_help(call);
+    }
+    if (!row) {
+        return usage_error(err, "unknown command '" + command + "'");
+    }
+    if (words != Words::checked_by_run) {
+        if (!check_options(arguments, row->options, err, command)) {
+            return kExitUsage;
+        }
+        const std::size_t count = arguments.operands.size();
+        if (!git_call && (count < row->operands.least || count > row->operands.most)) {
+            return usage_error(err, row->operands.problem);
+        }
+    }
+    return row->run(call);
+}
+
+} // namespace
+
+std::string help_text() {
+    std::string help = kHelpBefore;
+    const auto add_lines = [&help](std::string_view lines, std::string_view indent) {
+        while (!lines.empty()) {
+            const std::size_t end = lines.find('\n');
+            help.append(indent).append(lines.substr(0, end)).append("\n");
+            lines.remove_prefix(end == std::string_view::npos ? lines.size() : end + 1);
+        }
+    };
+    for (const CommandRow& row : kCommands) {
+        for (const CommandForm& form : row.forms) {
+            add_lines(form.usage, "  ");
+            add_lines(form.help, "      ");
+        }
+    }
+    return help + kHelpAfter;
 }
 
 int run_cli(const std::vector<std::string>& args, std::ostream& out, std::ostream& err,

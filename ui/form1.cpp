@@ -36,8 +36,7 @@ Form1::Form1(Host& host)
       m_host(host) {
     build_layout();
     connect_handlers();
-    add_history_actions();
-    add_overview_actions();
+    add_history();
     add_key_actions();
     setAcceptDrops(true);
     m_version_text = Text2->text();
@@ -169,10 +168,8 @@ bool Form1::eventFilter(QObject* watched, QEvent* event) {
 
 void Form1::keyPressEvent(QKeyEvent* event) {
     // Keys that no control took come up here; a text field and the file list pass up some
-    // they do not use (Page Up in a field), which are still theirs.
-    const QWidget* focused = focusWidget();
-    const bool typing = qobject_cast<const QLineEdit*>(focused) || focused == List1;
-    if (!enter_key(*event) && (typing || !window_key(*event))) {
+    // they do not use (Page Up in a field), which are still theirs (key_reaches).
+    if (!window_key(*event)) {
         QWidget::keyPressEvent(event);
     }
 }
@@ -218,41 +215,12 @@ void Form1::Image1_Click() {
                            "This version is for use with Hatchrun up to version V1.02\r\n"
                            "Comments and suggestions are welcome: see \"Reporting problems\" in "
                            "the README."),
-            QStringLiteral("About:"),
-            QStringLiteral("Keys, while the focus is not in a text field or the file list:\r\n"
-                           "Page Up, Page Down: previous and next level\r\n"
-                           "Home, End: first and last level\r\n"
-                           "1 to 6: wall, egg, seed, ladder, hidden brick, solid ladder\r\n"
-                           "Ctrl+C, Ctrl+V: copy the level, paste over the level\r\n"
-                           "G: show or hide the grid\r\n"
-                           "Ctrl+Delete: delete the level\r\n"
-                           "Alt+Up, Alt+Down: move the level one place earlier or later\r\n"
-                           "Shift+drag: fill a rectangle (right button: erase it; Esc: cancel "
-                           "it)\r\n"
-                           "Ctrl+click: fill the area of the clicked tile (right button: "
-                           "erase it)\r\n"
-                           "Anywhere: Ctrl+S save the file; F1 this box\r\n"
-                           "Anywhere: Ctrl+Z undo, Ctrl+Shift+Z or Ctrl+Y redo; in a text field "
-                           "they first undo and redo its typing\r\n"
-                           "Anywhere: F2 or Ctrl+L the level overview; click a level to show it, "
-                           "drag it to move it\r\n"
-                           "In the file list, Enter or a double-click: load the file; in the save "
-                           "name field, Enter: save\r\n"
-                           "The mouse wheel over the level: previous and next level\r\n"
-                           "New File and Load File can be undone too."));
+            QStringLiteral("About:"), about_keys_text());
 }
 
-void Form1::add_history_actions() {
+void Form1::add_history() {
+    // Its keys, Ctrl+Z and the redo keys, are among the window's keys (form1_keys.cpp).
     m_history = std::make_unique<EditHistory>(static_cast<HistoryTarget&>(*this));
-    auto* undo_action = new QAction(QStringLiteral("Undo"), this);
-    undo_action->setShortcuts({QKeySequence(Qt::CTRL | Qt::Key_Z)});
-    auto* redo_action = new QAction(QStringLiteral("Redo"), this);
-    redo_action->setShortcuts(
-        {QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z), QKeySequence(Qt::CTRL | Qt::Key_Y)});
-    connect(undo_action, &QAction::triggered, this, &Form1::undo);
-    connect(redo_action, &QAction::triggered, this, &Form1::redo);
-    addAction(undo_action);
-    addAction(redo_action);
 }
 
 namespace {

@@ -1,8 +1,9 @@
 // The editor's main window. It owns the level set, the clipboard and the editor state, and
 // handles each control's events in a handler of its own. The handlers live in several
-// files by concern: start-up, closing, keys, focus and dropped files in form1.cpp; the
-// controls, their places and tooltips in form1_layout.cpp; the level view, the sprites,
-// mouse painting and the palette in form1_view.cpp; filling, deleting and moving levels in
+// files by concern: start-up, closing, focus and dropped files in form1.cpp; the window's
+// keys, their table and the About box's key list in form1_keys.cpp; the controls, their
+// places and tooltips in form1_layout.cpp; the level view, the sprites, mouse and keyboard
+// painting and the palette in form1_view.cpp; filling, deleting and moving levels in
 // form1_tools.cpp; the object fields in form1_fields.cpp; the level set commands in
 // form1_commands.cpp; undo and redo in form1_history.cpp; the level overview in
 // form1_overview.cpp; and the file panel and Test Level in form1_files.cpp.
@@ -13,6 +14,7 @@
 #include "core/tiles.h"
 #include "ui/edit_history.h"
 
+#include <QKeyCombination>
 #include <QPoint>
 #include <QString>
 #include <QWidget>
@@ -103,6 +105,37 @@ class Form1 : public QWidget, private HistoryTarget {
     void insert_levels_from_file(std::int16_t after);
     void save_levels_as(const std::vector<int>& numbers);
 
+    // Where a key of the window works.
+    enum class KeyReach {
+        outside_typing, // the focus anywhere but in a text field or the file list
+        rectangle,      // as outside_typing, while a Shift-rectangle is dragged, any keys held
+        level,          // the level (Picture1) has the focus
+        anywhere,       // wherever the focus is: a shortcut of the window
+        file_list,      // the file list has the focus
+        save_name,      // the save name field has the focus
+    };
+    // One key of the window: what it does, where, and its line in the About box.
+    struct WindowKey {
+        std::vector<QKeyCombination> keys; // each does the same
+        KeyReach reach;
+        // Taken as a command (run_command): one that comes while a change is running is done
+        // after it. Otherwise the handler runs at once (it may queue its work itself).
+        bool queued;
+        void (*handler)(Form1& form);
+        const char* about; // the About line this key begins; null: it shares the line above
+        // For keys that work anywhere, the name of the window's action they are the shortcuts of.
+        const char* action = nullptr;
+    };
+    // Every key of the window, in the order the About box lists them. The key handling, the
+    // shortcuts and the About box are all made from it.
+    static const std::vector<WindowKey>& window_keys();
+    // The About box's list of the keys, with the mouse's habits after them.
+    static QString about_keys_text();
+
+    // The keyboard's cell cursor on the level, column 1 and row 1 at the start. It is drawn
+    // on screen only, once a cursor key is pressed, until the level loses the focus.
+    CellPos cursor_cell() const { return m_cursor; }
+
   signals:
     // The set, the shown level or the canvas changed: ends every refresh and every drag.
     void set_changed();
@@ -160,8 +193,7 @@ class Form1 : public QWidget, private HistoryTarget {
     // allows while its text is wider than its place ("20000 levels").
     void fit_level_labels();
     void connect_handlers();
-    void add_history_actions();
-    void add_overview_actions();
+    void add_history();
     void close_level_overview();
     void centre_on_screen();
 
@@ -179,16 +211,19 @@ class Form1 : public QWidget, private HistoryTarget {
     void Picture1_MouseUp();
     void Picture1_Hover(int x, int y, QPoint global);
     void Picture1_Wheel(int notches);
-    // The window's own keys (Page Up, Page Down, Home, End, 1 to 6, Ctrl+C, Ctrl+V, G and the
-    // level order keys), taken wherever the focus is but in a text field or the file list,
-    // which use such keys themselves. Each is a command (run_command).
+    // The window's keys (form1_keys.cpp). A key of window_keys() that reaches where the focus
+    // is: done as its row says; true when it was one. The keys that work anywhere are the
+    // window's shortcuts (add_key_actions), taken before any control sees them.
     bool window_key(const QKeyEvent& key);
-    // What Page Up, Page Down, Home, End, 1 to 6, Ctrl+C, Ctrl+V and G do; none for another key.
-    std::function<void()> view_command(const QKeyEvent& key);
-    // Enter in the file list and in the save name field; true when it was one of them.
-    bool enter_key(const QKeyEvent& key);
-    // Ctrl+S and F1, wherever the focus is.
+    bool key_reaches(KeyReach reach) const;
     void add_key_actions();
+    // Keyboard painting: the cursor moves by whole cells and stops at the edges; with
+    // `painting` the cell it leaves and the one it enters take the tool, as one step.
+    void move_cursor(int columns, int rows, bool painting);
+    // Space and Delete: the cursor's cell takes `code`, as one step.
+    void paint_at_cursor(TileCode code);
+    // Draws the cursor on the level and shows its cell's readout.
+    void show_cursor();
     // Presses the button by a key, as a click on it would.
     void press_button(QPushButton* button);
     // Ctrl+Z and Ctrl+Y in a text field whose own text history has nothing to take back.
@@ -207,9 +242,6 @@ class Form1 : public QWidget, private HistoryTarget {
     bool cancel_rectangle();
     // Stores `code` in each cell and paints it, as a drag does, as one step.
     void fill_cells(const std::vector<CellPos>& cells, TileCode code);
-    // What Esc (while a rectangle is dragged), Ctrl+Delete, Alt+Up and Alt+Down do; none for
-    // another key.
-    std::function<void()> tools_command(const QKeyEvent& key);
 
     // Object fields (form1_fields.cpp).
     void chicken_field_change(const ChickenField& field);
@@ -341,6 +373,7 @@ class Form1 : public QWidget, private HistoryTarget {
     TileCode m_fill_code = tile::empty;
     CellPos m_rectangle_from;
     CellPos m_rectangle_to;
+    CellPos m_cursor; // the keyboard's cell cursor
 
     int m_refresh_depth = 0;      // refreshes running, one inside the other
     bool m_refresh_again = false; // asked for beyond kRefreshNesting: the deepest runs again

@@ -3,18 +3,10 @@
 
 #include "ui/level_overview.h"
 
-#include <QAction>
 #include <QGuiApplication>
 #include <QScreen>
 
 namespace nestwright {
-
-void Form1::add_overview_actions() {
-    auto* overview_action = new QAction(QStringLiteral("Level Overview"), this);
-    overview_action->setShortcuts({QKeySequence(Qt::Key_F2), QKeySequence(Qt::CTRL | Qt::Key_L)});
-    connect(overview_action, &QAction::triggered, this, &Form1::open_level_overview);
-    addAction(overview_action);
-}
 
 void Form1::open_level_overview() {
     const bool first_time = !m_overview;

@@ -7,7 +7,6 @@
 #include "drawing/level_drawing.h"
 #include "ui/level_canvas.h"
 
-#include <QKeyEvent>
 #include <algorithm>
 
 namespace nestwright {
@@ -98,24 +97,6 @@ void Form1::fill_cells(const std::vector<CellPos>& cells, TileCode code) {
         set_cell(m_set, current_level, cell.row, cell.column, code);
         paint_cell(cell.column, cell.row);
     }
-}
-
-std::function<void()> Form1::tools_command(const QKeyEvent& key) {
-    const Qt::KeyboardModifiers modifiers = key.modifiers() & ~Qt::KeypadModifier;
-    // Shift may still be held from the press that began the rectangle.
-    if (key.key() == Qt::Key_Escape && m_fill_press == FillPress::rectangle) {
-        return [this] { cancel_rectangle(); };
-    }
-    if (key.key() == Qt::Key_Delete && modifiers == Qt::ControlModifier) {
-        return [this] { delete_shown_level(); };
-    }
-    if (key.key() == Qt::Key_Up && modifiers == Qt::AltModifier) {
-        return [this] { move_shown_level(-1); };
-    }
-    if (key.key() == Qt::Key_Down && modifiers == Qt::AltModifier) {
-        return [this] { move_shown_level(+1); };
-    }
-    return {};
 }
 
 void Form1::delete_shown_level() {

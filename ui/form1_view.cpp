@@ -172,6 +172,13 @@ void Form1::extra_blobs() {
 
 void Form1::Picture1_MouseDown(Qt::MouseButton button, int x, int y) {
     m_stroke_pointer.reset(); // a drag goes on from this press, or from nowhere
+    if (set_loaded && inside_drawing_bounds(x, y)) {
+        // The keyboard goes on from the cell pressed.
+        m_cursor = CellPos{column_at(x), row_at(y)};
+        if (Picture1->cursor_shown()) {
+            Picture1->set_cursor(cell_rect(m_cursor.column, m_cursor.row));
+        }
+    }
     if (fill_press(button, x, y)) {
         return;
     }
@@ -204,67 +211,6 @@ void Form1::Picture1_Hover(int x, int y, QPoint global) {
                        Picture1);
 }
 
-bool Form1::window_key(const QKeyEvent& key) {
-    std::function<void()> command = tools_command(key);
-    if (!command) {
-        command = view_command(key);
-    }
-    if (!command) {
-        return false;
-    }
-    // A key that comes while a change is running is taken now and done after it.
-    run_command(std::move(command));
-    return true;
-}
-
-std::function<void()> Form1::view_command(const QKeyEvent& key) {
-    const Qt::KeyboardModifiers modifiers = key.modifiers() & ~Qt::KeypadModifier;
-    if (key.key() == Qt::Key_PageUp && modifiers == Qt::NoModifier) {
-        return [this] { Command2_Click(); };
-    }
-    if (key.key() == Qt::Key_PageDown && modifiers == Qt::NoModifier) {
-        return [this] { Command4_Click(); };
-    }
-    if (key.key() >= Qt::Key_1 && key.key() < Qt::Key_1 + int(m_tools.size()) &&
-        modifiers == Qt::NoModifier) {
-        // The tools are in palette order, which is the order of their keys.
-        const auto tool = static_cast<std::size_t>(key.key() - Qt::Key_1);
-        return [this, tool] { tool_picture_click(m_tools[tool]); };
-    }
-    if (key.key() == Qt::Key_Home && modifiers == Qt::NoModifier) {
-        return [this] { show_level(1); };
-    }
-    if (key.key() == Qt::Key_End && modifiers == Qt::NoModifier) {
-        return [this] { show_level(m_set.level_count()); };
-    }
-    if (key.key() == Qt::Key_C && modifiers == Qt::ControlModifier) {
-        return [this] { Command6->click(); }; // nothing while Copy Level cannot be pressed
-    }
-    if (key.key() == Qt::Key_V && modifiers == Qt::ControlModifier) {
-        return [this] { Command7->click(); };
-    }
-    if (key.key() == Qt::Key_G && modifiers == Qt::NoModifier) {
-        return [this] { Picture1->set_grid_shown(!Picture1->grid_shown()); };
-    }
-    return {};
-}
-
-bool Form1::enter_key(const QKeyEvent& key) {
-    if (key.key() != Qt::Key_Return && key.key() != Qt::Key_Enter) {
-        return false;
-    }
-    // Each presses the button under it: Load File for the file list, Save File for its name.
-    const QWidget* focused = focusWidget();
-    if (focused == List1) {
-        press_button(Command1);
-    } else if (focused == Text3) {
-        press_button(Command3);
-    } else {
-        return false;
-    }
-    return true;
-}
-
 void Form1::press_button(QPushButton* button) {
     // As a click on the button: the focus leaves a text field or the file list first, so
     // that its leave handler runs (the version field takes its value, a widened frame
@@ -274,20 +220,6 @@ void Form1::press_button(QPushButton* button) {
         button->setFocus(Qt::ShortcutFocusReason);
     }
     button->click();
-}
-
-void Form1::add_key_actions() {
-    // Wherever the focus is: a text field and the file list have no use for these keys.
-    auto* save_action = new QAction(QStringLiteral("Save File"), this);
-    save_action->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_S));
-    // Taken now and done once a change that is running has ended, as the window's other keys.
-    connect(save_action, &QAction::triggered, this,
-            [this] { run_command([this] { press_button(Command3); }); });
-    auto* about_action = new QAction(QStringLiteral("About"), this);
-    about_action->setShortcut(QKeySequence(Qt::Key_F1));
-    connect(about_action, &QAction::triggered, this, &Form1::Image1_Click);
-    addAction(save_action);
-    addAction(about_action);
 }
 
 void Form1::Picture1_Wheel(int notches) {

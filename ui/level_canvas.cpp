@@ -2,6 +2,7 @@
 
 #include "drawing/level_drawing.h"
 
+#include <QFocusEvent>
 #include <QMouseEvent>
 #include <QPaintEvent>
 #include <QPainter>
@@ -13,7 +14,7 @@ namespace nestwright {
 
 LevelCanvas::LevelCanvas(QWidget* parent) : QWidget(parent) {
     setFixedSize(kDrawingWidth + 2 * kBorder, kDrawingHeight + 2 * kBorder);
-    setFocusPolicy(Qt::ClickFocus);
+    setFocusPolicy(Qt::StrongFocus); // a click or Tab: the keyboard paints too
     setAttribute(Qt::WA_OpaquePaintEvent);
     setMouseTracking(true); // for the hover readout
     // As the image holds it: its format has no alpha.
@@ -51,6 +52,13 @@ void LevelCanvas::set_preview(const QRect& area) {
     }
 }
 
+void LevelCanvas::set_cursor(const QRect& area) {
+    if (area != m_cursor) {
+        show_area(m_cursor | area);
+        m_cursor = area;
+    }
+}
+
 void LevelCanvas::paint_grid_lines(QPainter& painter, const QRect& target) const {
     // Light and half transparent, so that it shows on the black of empty cells and on every
     // tile without hiding it. A line takes the first pixel column (or row) of the cell to its
@@ -73,6 +81,18 @@ void LevelCanvas::paint_preview(QPainter& painter, const QRect& target) const {
     painter.setPen(QPen(Qt::black, 1));
     painter.drawRect(outline);
     painter.setPen(QPen(Qt::white, 1, Qt::DashLine));
+    painter.drawRect(outline);
+}
+
+void LevelCanvas::paint_cursor(QPainter& painter, const QRect& target) const {
+    // Black and white dots by turns along the cell's edge, seen on every tile: a dotted
+    // outline, unlike the dashes of a rectangle being dragged.
+    painter.setClipRect(target);
+    painter.setBrush(Qt::NoBrush);
+    const QRect outline = m_cursor.translated(kBorder, kBorder).adjusted(0, 0, -1, -1);
+    painter.setPen(QPen(Qt::black, 1));
+    painter.drawRect(outline);
+    painter.setPen(QPen(Qt::white, 1, Qt::DotLine));
     painter.drawRect(outline);
 }
 
@@ -121,6 +141,9 @@ void LevelCanvas::paintEvent(QPaintEvent* event) {
         if (!m_preview.isEmpty()) {
             paint_preview(painter, target);
         }
+        if (!m_cursor.isEmpty()) {
+            paint_cursor(painter, target);
+        }
     }
 }
 
@@ -149,6 +172,11 @@ void LevelCanvas::mouseReleaseEvent(QMouseEvent* event) {
     if (event->buttons() == Qt::NoButton) {
         emit released();
     }
+}
+
+void LevelCanvas::focusOutEvent(QFocusEvent* event) {
+    QWidget::focusOutEvent(event);
+    set_cursor(QRect());
 }
 
 void LevelCanvas::wheelEvent(QWheelEvent* event) {

@@ -31,6 +31,10 @@ class LevelCanvas : public QWidget {
     // The outline of a rectangle being dragged (drawing-area pixels), on screen only like the
     // grid; an empty rectangle shows none.
     void set_preview(const QRect& area);
+    // The keyboard's cell cursor (drawing-area pixels), a dotted outline on screen only like
+    // the grid; an empty rectangle shows none. It goes when the canvas loses the focus.
+    void set_cursor(const QRect& area);
+    bool cursor_shown() const { return !m_cursor.isEmpty(); }
     // The keys held at the last press.
     Qt::KeyboardModifiers press_modifiers() const { return m_press_modifiers; }
 
@@ -51,16 +55,19 @@ class LevelCanvas : public QWidget {
     void mouseMoveEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
     void wheelEvent(QWheelEvent* event) override;
+    void focusOutEvent(QFocusEvent* event) override;
 
   private:
     void paint_border(QPainter& painter) const;
     void paint_grid_lines(QPainter& painter, const QRect& target) const;
     void paint_preview(QPainter& painter, const QRect& target) const;
+    void paint_cursor(QPainter& painter, const QRect& target) const;
 
     mutable QImage m_image; // null until image() is first asked for
     QColor m_background;    // the plain background: the window's colour when it was made
     bool m_grid_shown = false;
     QRect m_preview;
+    QRect m_cursor;
     Qt::KeyboardModifiers m_press_modifiers;
     int m_wheel_turned = 0; // eighths of a degree short of a whole notch
 };

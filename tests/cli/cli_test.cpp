@@ -508,6 +508,17 @@ INSTANTIATE_TEST_SUITE_P(
         UsageCase{{"info", "in.txt", "in.txt"}, "info needs exactly one FILE"},
         UsageCase{{"info", "--no-convert", "in.txt"}, "unknown option '--no-convert' for info"}));
 
+// Each row of the command table, beyond the cases above: its operand count and its options
+// (render's are the drawing program's, render_lint_test.cpp).
+INSTANTIATE_TEST_SUITE_P(
+    EveryCommand, UsageTest,
+    ::testing::Values(
+        UsageCase{{"diff", "in.txt"}, "diff needs exactly two FILEs"},
+        UsageCase{{"diff", "--fast", "in.txt", "in.txt"}, "unknown option '--fast' for diff"},
+        UsageCase{{"textconv"}, "textconv needs exactly one FILE"},
+        UsageCase{{"textconv", "--", "in.txt", "in.txt"}, "textconv needs exactly one FILE"},
+        UsageCase{{"check", "--no-convert", "in.txt"}, "unknown option '--no-convert' for check"}));
+
 TEST_F(CliTest, HelpGoesToStandardOutputAndDescribesEveryCommandAndLine) {
     const std::string help = cli::help_text();
     for (const char* part :

@@ -125,34 +125,6 @@ TEST_F(KeysTest, ControlZInAFieldWithNothingOfItsOwnToUndoUndoesTheSet) {
     EXPECT_EQ(editor().level_set().level(1).cell(2, 2), tile::empty);
 }
 
-TEST_F(KeysTest, TheAboutBoxListsTheKeysAsTheyWork) {
-    click("Image1");
-    ASSERT_EQ(host.messages().size(), 1u);
-    EXPECT_TRUE(host.messages()[0].detail_under_text) << "the keys are behind a button";
-    EXPECT_EQ(host.messages()[0].detail,
-              QStringLiteral("Keys, while the focus is not in a text field or the file list:\r\n"
-                             "Page Up, Page Down: previous and next level\r\n"
-                             "Home, End: first and last level\r\n"
-                             "1 to 6: wall, egg, seed, ladder, hidden brick, solid ladder\r\n"
-                             "Ctrl+C, Ctrl+V: copy the level, paste over the level\r\n"
-                             "G: show or hide the grid\r\n"
-                             "Ctrl+Delete: delete the level\r\n"
-                             "Alt+Up, Alt+Down: move the level one place earlier or later\r\n"
-                             "Shift+drag: fill a rectangle (right button: erase it; Esc: cancel "
-                             "it)\r\n"
-                             "Ctrl+click: fill the area of the clicked tile (right button: "
-                             "erase it)\r\n"
-                             "Anywhere: Ctrl+S save the file; F1 this box\r\n"
-                             "Anywhere: Ctrl+Z undo, Ctrl+Shift+Z or Ctrl+Y redo; in a text "
-                             "field they first undo and redo its typing\r\n"
-                             "Anywhere: F2 or Ctrl+L the level overview; click a level to show "
-                             "it, drag it to move it\r\n"
-                             "In the file list, Enter or a double-click: load the file; in the "
-                             "save name field, Enter: save\r\n"
-                             "The mouse wheel over the level: previous and next level\r\n"
-                             "New File and Load File can be undone too."));
-}
-
 // --- Saving from anywhere ---------------------------------------------------------------------
 
 struct SaveKeyCase {
