@@ -3,20 +3,17 @@
 #include "cli/arguments.h"
 #include "cli/console_prompts.h"
 #include "cli/diff.h"
+#include "cli/info.h"
 #include "cli/lint_report.h"
 #include "core/level_file.h"
 #include "core/level_file_reader.h"
 #include "core/level_lint.h"
 #include "core/level_set.h"
-#include "core/numbers.h"
 #include "core/paths.h"
-#include "core/tiles.h"
 
 #include <algorithm>
-#include <array>
 #include <exception>
 #include <filesystem>
-#include <iomanip>
 #include <string_view>
 
 namespace nestwright::cli {
@@ -122,86 +119,6 @@ int run_normalize(const std::string& in, const std::string& out_name, bool conve
         return kExitRejected;
     }
     out << out_name << ": written, " << summary << '\n';
-    return kExitOk;
-}
-
-// One row of the info table.
-struct LevelCounts {
-    std::array<int, kTiles.size()> tiles{}; // indexed by tile code
-    int chickens = 0;
-};
-
-LevelCounts count_level(const Level& level) {
-    LevelCounts counts;
-    for (const auto& row : level.grid) {
-        for (const TileCode code : row) {
-            if (code < counts.tiles.size()) {
-                ++counts.tiles[code];
-            }
-        }
-    }
-    counts.chickens = static_cast<int>(
-        std::count_if(level.chickens.begin(), level.chickens.end(),
-                      [](const ChickenPos& chicken) { return chicken.x != 0 && chicken.y != 0; }));
-    return counts;
-}
-
-// "level", a count for each tile but the empty cell, in code order, then the objects.
-constexpr std::size_t kInfoColumnCount = 1 + kLargestTileCode + 4;
-constexpr std::array<const char*, kInfoColumnCount> kInfoColumns = [] {
-    std::array<const char*, kInfoColumnCount> columns{};
-    std::size_t i = 0;
-    columns[i++] = "level";
-    for (TileCode code = tile::wall; code <= kLargestTileCode; ++code) {
-        columns[i++] = kTiles[code].info_column;
-    }
-    for (const char* object : {"chickens", "elevator", "startx", "starty"}) {
-        columns[i++] = object;
-    }
-    return columns;
-}();
-
-// Wide enough for the header and for any 16-bit value.
-int column_width(const char* header) {
-    return std::max(static_cast<int>(std::string_view(header).size()), 6);
-}
-
-void print_row(std::ostream& out, const std::array<std::string, kInfoColumns.size()>& cells) {
-    for (std::size_t i = 0; i < cells.size(); ++i) {
-        out << (i ? " " : "") << std::setw(column_width(kInfoColumns[i])) << cells[i];
-    }
-    out << '\n';
-}
-
-void print_info(const LevelSet& set, std::ostream& out) {
-    out << "version: " << number_text(set.version_x100) << '\n'
-        << "levels: " << set.level_count() << '\n';
-    std::array<std::string, kInfoColumns.size()> cells;
-    std::copy(kInfoColumns.begin(), kInfoColumns.end(), cells.begin());
-    print_row(out, cells);
-    for (int number = 1; number <= set.level_count(); ++number) {
-        const Level& level = set.level(number);
-        const LevelCounts counts = count_level(level);
-        std::size_t i = 0;
-        cells[i++] = std::to_string(number);
-        for (TileCode code = tile::wall; code <= kLargestTileCode; ++code) {
-            cells[i++] = std::to_string(counts.tiles[code]);
-        }
-        for (int object :
-             {int(counts.chickens), int(level.elevator), int(level.start_x), int(level.start_y)}) {
-            cells[i++] = std::to_string(object);
-        }
-        print_row(out, cells);
-    }
-}
-
-int run_info(const std::string& file, std::ostream& out, std::ostream& err) {
-    ConsolePrompts prompts(err, true);
-    const ReadOutcome outcome = read_level_file(file, prompts);
-    if (!outcome.loaded) {
-        return kExitRejected;
-    }
-    print_info(outcome.set, out);
     return kExitOk;
 }
 
