@@ -289,6 +289,8 @@ Commands:
       Draws every level of FILE at half size, four to a row, each with "Level N" under
       it, into the PNG picture OUT. Prints "OUT: written, sheet of COUNT levels, version
       VERSION". A set of more than 1000 levels is refused: use render FILE LEVEL OUT.
+      When standard error is a terminal, it shows "levels drawn: N of COUNT" on a line
+      that it rewrites as it goes and clears at the end.
       Both write OUT as normalize does: never a folder, a device, a named pipe or a
       read-only file, and an older OUT is replaced only once the picture is whole.
   info FILE

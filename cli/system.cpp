@@ -1,7 +1,7 @@
 // The one place of the command-line tool that calls the operating system directly, because
-// the standard library can neither name the program's own executable nor start a program
-// with a list of arguments and wait for it. One branch for Windows, one for POSIX systems;
-// everything else in the tool keeps to the standard library.
+// the standard library can neither name the program's own executable, nor start a program
+// with a list of arguments and wait for it, nor tell a terminal from a file. One branch for
+// Windows, one for POSIX systems; everything else in the tool keeps to the standard library.
 #include "cli/system.h"
 
 #include "cli/commands.h"
@@ -17,10 +17,13 @@
 #define NOMINMAX
 #endif
 #include <windows.h>
+
+#include <io.h>
 #else
 #include <cerrno>
 #include <spawn.h>
 #include <sys/wait.h>
+#include <unistd.h>
 extern char** environ;
 #endif
 
@@ -48,6 +51,14 @@ std::vector<std::string> program_arguments(int argc, wchar_t** argv) {
     return args;
 }
 #endif
+
+bool standard_error_is_terminal() {
+#ifdef _WIN32
+    return _isatty(_fileno(stderr)) != 0;
+#else
+    return isatty(STDERR_FILENO) != 0;
+#endif
+}
 
 namespace {
 
