@@ -1,5 +1,6 @@
 #include "ui/editor_program.h"
 
+#include "desktop/application.h"
 #include "desktop/look.h"
 #include "desktop/qt_host.h"
 #include "ui/startup.h"
@@ -9,7 +10,7 @@
 namespace nestwright {
 
 int run_editor(int& argc, char** argv, const std::function<void(Startup&)>& when_open) {
-    QApplication app(argc, argv);
+    const std::unique_ptr<QApplication> app = make_editor_application(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Hatchrun Nestwright"));
     apply_editor_look();
 
