@@ -9,6 +9,7 @@
 #include <benchmark/benchmark.h>
 #include <cstdint>
 #include <cstdio>
+#include <cstring>
 #include <map>
 #include <memory>
 #include <string>
@@ -117,9 +118,11 @@ std::size_t count_line_ends(const unsigned char* bytes, std::size_t size) {
 }
 
 // The least a reader must do: bring the file's bytes in, a piece at a time as the reader
-// does (64 KiB, into a buffer that is not cleared first), and look at every byte once, to
-// count the line ends. (Until this round the baseline read the whole file into a string it
-// had cleared first and grew a vector of line views: it cost more than the reader.)
+// does (64 KiB, into a buffer that is not cleared first), look at every byte once, to count
+// the line ends, and write the memory of the set it makes once (562 bytes a level, which a
+// program that has just started faults in page by page). (Until this round the baseline
+// read the whole file into a string it had cleared first and grew a vector of line views:
+// it cost more than the reader.)
 void read_pieces_bench(benchmark::State& state, Heap heap) {
     constexpr std::size_t kPiece = 64 * 1024;
     const int count = static_cast<int>(state.range(0));
@@ -142,6 +145,11 @@ void read_pieces_bench(benchmark::State& state, Heap heap) {
             line_ends += count_line_ends(piece.get(), got);
         }
         std::fclose(in);
+        const std::size_t set_size = static_cast<std::size_t>(count) * sizeof(Level);
+        const auto set = std::make_unique_for_overwrite<unsigned char[]>(set_size);
+        std::memset(set.get(), 0, set_size);
+        benchmark::DoNotOptimize(set.get());
+        benchmark::ClobberMemory();
         benchmark::DoNotOptimize(line_ends);
     }
     state.counters["levels"] = count;

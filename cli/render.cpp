@@ -8,6 +8,7 @@
 #include <QGuiApplication>
 #include <QImage>
 #include <QPainter>
+#include <QThreadPool>
 #include <algorithm>
 #include <condition_variable>
 #include <cstdint>
@@ -16,8 +17,6 @@
 #include <mutex>
 #include <new>
 #include <optional>
-#include <system_error>
-#include <thread>
 #include <vector>
 
 namespace nestwright::cli {
@@ -182,31 +181,29 @@ class SheetBandPainter {
 
 // The bands of one sheet, drawn by worker threads that each take the next band not yet
 // taken; the caller takes the finished bands in order. Ending it (a failure on either side)
-// stops the workers after the band each is on.
+// stops the workers after the band each is on, and waits for them.
+//
+// The workers are Qt's global pool's threads: smooth scaling a level's picture runs on that
+// pool's other threads unless it is already on one of them, and waking a thread of it for each
+// of 1000 pictures kept the system busy waking and waiting.
 class SheetWorkers {
   public:
-    SheetWorkers(const LevelSet& set, int threads)
+    explicit SheetWorkers(const LevelSet& set)
         : m_set(set), m_done(static_cast<std::size_t>(sheet_band_count(set.level_count()))) {
-        for (int k = 0; k < threads; ++k) {
-            try {
-                m_threads.emplace_back([this] { work(); });
-            } catch (const std::system_error&) {
-                // The system would start no more threads: those running draw every band.
-                if (m_threads.empty()) {
-                    throw;
-                }
-                break;
+        QThreadPool* const pool = QThreadPool::globalInstance();
+        const int workers = std::clamp(pool->maxThreadCount(), 1, static_cast<int>(m_done.size()));
+        for (int k = 0; k < workers; ++k) {
+            {
+                const std::lock_guard lock(m_mutex);
+                ++m_working;
             }
+            pool->start([this] { work(); });
         }
     }
     ~SheetWorkers() {
-        {
-            const std::lock_guard lock(m_mutex);
-            m_stopped = true;
-        }
-        for (std::thread& thread : m_threads) {
-            thread.join();
-        }
+        std::unique_lock lock(m_mutex);
+        m_stopped = true;
+        m_changed.wait(lock, [this] { return m_working == 0; });
     }
     SheetWorkers(const SheetWorkers&) = delete;
     SheetWorkers& operator=(const SheetWorkers&) = delete;
@@ -215,7 +212,7 @@ class SheetWorkers {
     PngBand take(int band) {
         std::unique_lock lock(m_mutex);
         std::optional<PngBand>& done = m_done[static_cast<std::size_t>(band)];
-        m_finished.wait(lock, [&] { return done.has_value() || m_failure; });
+        m_changed.wait(lock, [&] { return done.has_value() || m_failure; });
         if (m_failure) {
             std::rethrow_exception(m_failure);
         }
@@ -232,6 +229,8 @@ class SheetWorkers {
             {
                 const std::lock_guard lock(m_mutex);
                 if (m_stopped || m_failure || m_next == static_cast<int>(m_done.size())) {
+                    --m_working;
+                    m_changed.notify_all();
                     return;
                 }
                 band = m_next++;
@@ -249,26 +248,19 @@ class SheetWorkers {
                     m_failure = std::current_exception();
                 }
             }
-            m_finished.notify_all();
+            m_changed.notify_all();
         }
     }
 
     const LevelSet& m_set;
     std::mutex m_mutex;
-    std::condition_variable m_finished;
+    std::condition_variable m_changed; // a band done, a failure, a worker gone
     std::vector<std::optional<PngBand>> m_done;
     int m_next = 0;
+    int m_working = 0;
     bool m_stopped = false;
     std::exception_ptr m_failure;
-    std::vector<std::thread> m_threads; // last: joined before the rest goes
 };
-
-// How many threads draw a sheet: one per processor, and no more than there are bands. (Qt
-// draws text into images on any thread.)
-int sheet_threads(int bands) {
-    const int processors = static_cast<int>(std::thread::hardware_concurrency());
-    return std::clamp(processors, 1, bands);
-}
 
 // The sheet's PNG file, the levels drawn told to `progress` as the bands are joined.
 std::string sheet_png(const LevelSet& set, const SheetProgress& progress) {
@@ -283,7 +275,7 @@ std::string sheet_png(const LevelSet& set, const SheetProgress& progress) {
             progress(sheet_band(band, count).end_index, count);
         }
     };
-    SheetWorkers workers(set, sheet_threads(bands));
+    SheetWorkers workers(set);
     for (int band = 0; band < bands; ++band) {
         joined(band, workers.take(band));
     }
