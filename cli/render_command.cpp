@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <charconv>
+#include <iostream>
 #include <limits>
 #include <optional>
 #include <string>
@@ -70,7 +71,9 @@ int run_render(const std::string& file, std::optional<int> level, const std::str
     }
     ProgressLine progress_line(err);
     SheetProgress progress;
-    if (standard_error_is_terminal()) {
+    // Only where `err` is this process's standard error and that is a terminal: a stream
+    // that a caller collects the messages in gets the messages alone.
+    if (&err == &std::cerr && standard_error_is_terminal()) {
         progress = [&progress_line](int drawn, int all) { progress_line.show(drawn, all); };
     }
     const std::string error = level ? write_level_picture(set, *level, out_name)
