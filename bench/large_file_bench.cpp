@@ -1,7 +1,7 @@
 // The command-line tool on the largest level file there can be (32767 levels, 24 MB), as
 // whole processes from start to exit, each against the system's own tool doing the least
-// that the command must: `normalize` against `cp` of the same file, `check` against
-// `cat FILE > /dev/null`.
+// that the command must: `normalize` against `cp` of the same file, `check` and `info`
+// against `cat FILE > /dev/null`.
 #include "bench/sample_levels.h"
 #include "core/level_file.h"
 
@@ -105,11 +105,21 @@ void check_bench(benchmark::State& state) {
                           {QStringLiteral("cat"), {file.input()}, "cat_seconds"}});
 }
 
+// info prints a row for every level (2.8 MB), thrown away as cat's copy of the file is.
+void info_bench(benchmark::State& state) {
+    const LargeFile& file = LargeFile::get();
+    time_programs(state, {{QStringLiteral(NESTWRIGHT_LARGE_FILE_CLI_PROGRAM),
+                           {QStringLiteral("info"), file.input()},
+                           "info_seconds"},
+                          {QStringLiteral("cat"), {file.input()}, "cat_seconds"}});
+}
+
 BENCHMARK(normalize_bench)
     ->Name("large_file_normalize")
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime();
 BENCHMARK(check_bench)->Name("large_file_check")->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(info_bench)->Name("large_file_info")->Unit(benchmark::kMillisecond)->UseRealTime();
 
 } // namespace
 } // namespace nestwright::bench

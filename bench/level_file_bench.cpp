@@ -1,17 +1,18 @@
 // Reading and writing level files, each against the plain work on the same bytes: reading
-// them into memory and splitting them into lines, or writing them out as they are.
+// them in pieces and looking at each byte once, or writing them out as they are.
 #include "bench/sample_levels.h"
 #include "core/level_file.h"
 #include "core/level_file_reader.h"
 #include "core/native_write.h"
 
+#include <algorithm>
 #include <benchmark/benchmark.h>
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <map>
+#include <memory>
 #include <string>
-#include <string_view>
-#include <vector>
 
 namespace nestwright::bench {
 namespace {
@@ -90,29 +91,66 @@ void read_level_file_bench(benchmark::State& state, Heap heap) {
     state.counters["levels"] = count;
 }
 
-// The least a reader must do: bring the bytes into memory and find where each line ends.
-void read_and_split_bench(benchmark::State& state, Heap heap) {
+// How many of `size` bytes are CR, counted in 16 lanes of a byte each, at most 255 rows of
+// 16 bytes at a time: a loop the compiler makes a vector one, a few instructions for every
+// 16 bytes.
+std::size_t count_line_ends(const unsigned char* bytes, std::size_t size) {
+    constexpr std::size_t kLanes = 16;
+    constexpr std::size_t kRowsPerSum = 255;
+    std::size_t line_ends = 0;
+    std::size_t at = 0;
+    while (size - at >= kLanes) {
+        std::uint8_t lanes[kLanes] = {};
+        const std::size_t rows = std::min(kRowsPerSum, (size - at) / kLanes);
+        for (std::size_t row = 0; row < rows; ++row, at += kLanes) {
+            for (std::size_t lane = 0; lane < kLanes; ++lane) {
+                lanes[lane] += bytes[at + lane] == '\r';
+            }
+        }
+        for (const std::uint8_t lane : lanes) {
+            line_ends += lane;
+        }
+    }
+    for (; at < size; ++at) {
+        line_ends += bytes[at] == '\r';
+    }
+    return line_ends;
+}
+
+// The least a reader must do: bring the file's bytes in, a piece at a time as the reader
+// does (64 KiB, into a buffer that is not cleared first), look at every byte once, to count
+// the line ends, and write the memory of the set it makes once (562 bytes a level, which a
+// program that has just started faults in page by page). (Until this round the baseline
+// read the whole file into a string it had cleared first and grew a vector of line views:
+// it cost more than the reader.)
+void read_pieces_bench(benchmark::State& state, Heap heap) {
+    constexpr std::size_t kPiece = 64 * 1024;
     const int count = static_cast<int>(state.range(0));
     const std::string file = Inputs::get().file(count);
     for (auto _ : state) {
         between_runs(state, heap);
-        std::string bytes(static_cast<std::size_t>(std::filesystem::file_size(file)), '\0');
         std::FILE* in = std::fopen(file.c_str(), "rb");
-        const std::size_t got = in ? std::fread(bytes.data(), 1, bytes.size(), in) : 0;
-        if (in) {
-            std::fclose(in);
+        if (!in) {
+            state.SkipWithError("the level file could not be opened");
+            break;
         }
-        std::vector<std::string_view> lines;
-        const char* pos = bytes.data();
-        const char* end = bytes.data() + got;
-        while (pos < end) {
-            const void* cr = std::memchr(pos, '\r', static_cast<std::size_t>(end - pos));
-            const char* line_end = cr ? static_cast<const char*>(cr) : end;
-            lines.emplace_back(pos, static_cast<std::size_t>(line_end - pos));
-            pos = line_end + 1;
+        std::setvbuf(in, nullptr, _IONBF, 0); // each piece read straight into the buffer
+        const auto piece = std::make_unique_for_overwrite<unsigned char[]>(kPiece);
+        std::size_t line_ends = 0;
+        for (;;) {
+            const std::size_t got = std::fread(piece.get(), 1, kPiece, in);
+            if (got == 0) {
+                break;
+            }
+            line_ends += count_line_ends(piece.get(), got);
         }
-        benchmark::DoNotOptimize(lines.data());
+        std::fclose(in);
+        const std::size_t set_size = static_cast<std::size_t>(count) * sizeof(Level);
+        const auto set = std::make_unique_for_overwrite<unsigned char[]>(set_size);
+        std::memset(set.get(), 0, set_size);
+        benchmark::DoNotOptimize(set.get());
         benchmark::ClobberMemory();
+        benchmark::DoNotOptimize(line_ends);
     }
     state.counters["levels"] = count;
 }
@@ -181,8 +219,8 @@ BENCHMARK_CAPTURE(read_level_file_bench, warm, Heap::warm)
     ->Arg(32767)
     ->Unit(benchmark::kMicrosecond)
     ->UseRealTime();
-BENCHMARK_CAPTURE(read_and_split_bench, warm, Heap::warm)
-    ->Name("baseline_read_split")
+BENCHMARK_CAPTURE(read_pieces_bench, warm, Heap::warm)
+    ->Name("baseline_read_pieces")
     ->Arg(1000)
     ->Unit(benchmark::kMicrosecond)
     ->UseRealTime();
@@ -191,8 +229,8 @@ BENCHMARK_CAPTURE(read_level_file_bench, cold, Heap::cold)
     ->Arg(1000)
     ->Unit(benchmark::kMicrosecond)
     ->UseRealTime();
-BENCHMARK_CAPTURE(read_and_split_bench, cold, Heap::cold)
-    ->Name("baseline_read_split_cold")
+BENCHMARK_CAPTURE(read_pieces_bench, cold, Heap::cold)
+    ->Name("baseline_read_pieces_cold")
     ->Arg(1000)
     ->Unit(benchmark::kMicrosecond)
     ->UseRealTime();

@@ -127,6 +127,23 @@ def scaling_rows(figures, what):
     return rows
 
 
+# render --sheet of 1000 levels should take at most 0.5 s on the machine the goal was set on,
+# where the floor of its encoder (the same PNG encoder on one thread over the finished
+# pixels) took 0.40 s: judged as that ratio, so that a loaded machine slows both sides alike.
+SHEET_GOAL_SECONDS = 0.5
+SHEET_ENCODER_SECONDS_WHEN_SET = 0.40
+
+
+def render_sheet_row(figures):
+    ours = figures.counter("render_sheet_1000", "render_seconds")
+    baseline = figures.counter("render_sheet_1000", "encoder_seconds")
+    limit = SHEET_GOAL_SECONDS / SHEET_ENCODER_SECONDS_WHEN_SET
+    row = ratio_row("`nestwright-cli render --sheet`, 1000 levels, whole process, against its "
+                    "PNG encoder alone on one thread", ours, baseline, limit)
+    row[4] = f"≤ {limit:.3g} (0.5 s)"
+    return row
+
+
 def memory_row(figures):
     ours = figures.counter("memory_editor_loaded", "peak_resident_bytes")
     baseline = figures.counter("baseline_memory_bare_window", "peak_resident_bytes")
@@ -143,10 +160,10 @@ def table_rows(figures):
     rows = [
         ratio_row("`read_level_file`, 1000 levels (41,000 lines)",
                   figures.seconds("read_level_file/1000"),
-                  figures.seconds("baseline_read_split/1000"), 2),
+                  figures.seconds("baseline_read_pieces/1000"), 1.5),
         ratio_row("`read_level_file`, 1000 levels, cold heap",
                   figures.seconds("read_level_file_cold/1000"),
-                  figures.seconds("baseline_read_split_cold/1000"), 2),
+                  figures.seconds("baseline_read_pieces_cold/1000"), 1.5),
         ratio_row("`write_level_file`, 1000 levels, in memory (tmpfs)",
                   figures.seconds("write_level_file/1000"),
                   figures.seconds("baseline_write_bytes/1000"), 1.5),
@@ -164,6 +181,11 @@ def table_rows(figures):
                   "against `cat FILE > /dev/null`",
                   figures.counter("large_file_check", "check_seconds"),
                   figures.counter("large_file_check", "cat_seconds"), 2),
+        ratio_row("`nestwright-cli info`, 32,767 levels (24 MB), whole process, "
+                  "against `cat FILE > /dev/null`",
+                  figures.counter("large_file_info", "info_seconds"),
+                  figures.counter("large_file_info", "cat_seconds"), 3),
+        render_sheet_row(figures),
     ]
     rows += scaling_rows(figures, "read_level_file")
     rows += scaling_rows(figures, "write_level_file")
@@ -173,9 +195,16 @@ def table_rows(figures):
     rows.append(ratio_row("`draw_it`, a full level, offscreen",
                           figures.seconds("draw_it"),
                           figures.seconds("baseline_paint_540_pictures"), 3))
-    rows.append(time_limit_row("A drag: store and repaint one cell",
+    rows.append(ratio_row("`draw_it`, a full level, on X11, against the pictures shown",
+                          figures.seconds("draw_it_x11"),
+                          figures.seconds("baseline_show_540_pictures_x11"), 3))
+    rows.append(time_limit_row("A drag: store and repaint one cell, offscreen",
                                figures.seconds("drag_one_cell"),
                                figures.seconds("baseline_paint_one_picture"), 20e-6, "20 µs"))
+    rows.append(time_limit_row("A drag on X11, against one picture shown",
+                               figures.seconds("drag_one_cell_x11"),
+                               figures.seconds("baseline_show_one_picture_x11"), 20e-6,
+                               "20 µs"))
     rows.append(time_limit_row("Opening the level overview, 32,767 levels",
                                figures.seconds("open_level_overview/32767"),
                                figures.seconds("baseline_open_plain_list/32767"), 50e-3,
@@ -185,12 +214,19 @@ def table_rows(figures):
                                figures.seconds("baseline_scroll_plain_list_page/32767"), 16e-3,
                                "16 ms"))
     bare_window = figures.counter("start_programs", "bare_window_seconds")
-    rows.append(ratio_row("Start-up to `Form1` shown, 100-file game folder listed",
+    rows.append(ratio_row("Start-up to `Form1` shown, 100-file game folder listed, offscreen",
                           figures.counter("start_programs", "editor_seconds"), bare_window,
                           1.3))
-    rows.append(scale_row("For scale: start-up of a window with one label",
+    rows.append(scale_row("For scale: start-up of a window with one label, offscreen",
                           figures.counter("start_programs", "label_window_seconds"),
                           bare_window))
+    bare_window_x11 = figures.counter("start_programs_x11", "bare_window_seconds")
+    rows.append(ratio_row("Start-up to `Form1` shown, 100-file game folder listed, on X11",
+                          figures.counter("start_programs_x11", "editor_seconds"),
+                          bare_window_x11, 1.2))
+    rows.append(scale_row("For scale: start-up of a window with one label, on X11",
+                          figures.counter("start_programs_x11", "label_window_seconds"),
+                          bare_window_x11))
     rows.append(ratio_row("`nestwright-cli check`, 8-level file, whole process",
                           figures.counter("check_command", "check_seconds"),
                           figures.counter("check_command", "print_line_seconds"), 2))

@@ -1,8 +1,10 @@
 // Whole programs: the editor's start-up and its memory with a level set loaded, against a
 // bare Qt program that shows one empty window, and a command of nestwright-cli against a
-// program that prints one line. Every program runs offscreen.
+// program that prints one line. The programs run offscreen, and the start-up once more on
+// X11, on the benchmark's own virtual X server.
 #include "bench/editor_session.h"
 #include "bench/sample_levels.h"
+#include "bench/virtual_display.h"
 #include "core/level_file.h"
 
 #include <QCoreApplication>
@@ -11,6 +13,7 @@
 #include <algorithm>
 #include <benchmark/benchmark.h>
 #include <chrono>
+#include <exception>
 #include <memory>
 #include <numeric>
 #include <vector>
@@ -61,9 +64,26 @@ struct Run {
     QByteArray output;
 };
 
-Run run_program(const QString& program, const QStringList& arguments, bool report_memory) {
+// Where a window goes: offscreen, where nothing reaches a display, or a real X11 display.
+enum class Screen { offscreen, x11 };
+
+// The benchmark's own X server, started when the first program is to run on X11 and ended
+// (by its process id) when the benchmark program ends.
+const VirtualDisplay& virtual_display() {
+    static const VirtualDisplay display;
+    return display;
+}
+
+Run run_program(const QString& program, const QStringList& arguments, bool report_memory,
+                Screen screen = Screen::offscreen) {
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    if (screen == Screen::x11) {
+        environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
+        environment.insert(QStringLiteral("DISPLAY"),
+                           QString::fromStdString(virtual_display().name()));
+    } else {
+        environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    }
     if (report_memory) {
         environment.insert(QStringLiteral("NESTWRIGHT_REPORT_PEAK_MEMORY"), QStringLiteral("1"));
     }
@@ -91,7 +111,8 @@ struct TimedProgram {
 // to the next (all orders in turn), so that all of them see the same moments of a shared
 // machine: start-up times drift by a tenth within seconds, more than separate benchmarks
 // could cancel out.
-void time_programs(benchmark::State& state, std::vector<TimedProgram> programs) {
+void time_programs(benchmark::State& state, std::vector<TimedProgram> programs,
+                   Screen screen = Screen::offscreen) {
     Folders::get();
     std::vector<std::size_t> order(programs.size());
     std::iota(order.begin(), order.end(), 0);
@@ -100,7 +121,7 @@ void time_programs(benchmark::State& state, std::vector<TimedProgram> programs) 
         for (const std::size_t which : order) {
             TimedProgram& program = programs[which];
             const auto start = std::chrono::steady_clock::now();
-            if (!run_program(program.path, program.arguments, false).ok) {
+            if (!run_program(program.path, program.arguments, false, screen).ok) {
                 state.SkipWithError("a program did not end with exit code 0");
                 return;
             }
@@ -115,11 +136,20 @@ void time_programs(benchmark::State& state, std::vector<TimedProgram> programs) 
 }
 
 // The editor, the bare window and, for scale, a window with one label, each shown and ended.
-void start_programs_bench(benchmark::State& state) {
+void start_programs_bench(benchmark::State& state, Screen screen) {
+    if (screen == Screen::x11) {
+        try {
+            virtual_display();
+        } catch (const std::exception& error) {
+            state.SkipWithError(error.what());
+            return;
+        }
+    }
     time_programs(state,
                   {{QStringLiteral(NESTWRIGHT_EDITOR_PROGRAM), {}, "editor_seconds"},
                    {QStringLiteral(NESTWRIGHT_BARE_WINDOW_PROGRAM), {}, "bare_window_seconds"},
-                   {QStringLiteral(NESTWRIGHT_LABEL_WINDOW_PROGRAM), {}, "label_window_seconds"}});
+                   {QStringLiteral(NESTWRIGHT_LABEL_WINDOW_PROGRAM), {}, "label_window_seconds"}},
+                  screen);
 }
 
 // nestwright-cli check of an 8-level file, and a program that prints one line.
@@ -157,8 +187,12 @@ void bare_window_memory_bench(benchmark::State& state) {
     measure_memory(state, QStringLiteral(NESTWRIGHT_BARE_WINDOW_PROGRAM), {});
 }
 
-BENCHMARK(start_programs_bench)
+BENCHMARK_CAPTURE(start_programs_bench, offscreen, Screen::offscreen)
     ->Name("start_programs")
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
+BENCHMARK_CAPTURE(start_programs_bench, x11, Screen::x11)
+    ->Name("start_programs_x11")
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime();
 BENCHMARK(check_command_bench)->Name("check_command")->Unit(benchmark::kMillisecond)->UseRealTime();

@@ -4,6 +4,7 @@
 #include "cli/console_prompts.h"
 #include "cli/diff.h"
 #include "cli/file_text.h"
+#include "cli/info.h"
 #include "cli/lint_report.h"
 #include "cli/merge.h"
 #include "cli/set_surgery.h"
@@ -132,86 +133,6 @@ int run_normalize(const std::string& in, const std::string& out_name, bool conve
     return kExitOk;
 }
 
-// One row of the info table.
-struct LevelCounts {
-    std::array<int, kTiles.size()> tiles{}; // indexed by tile code
-    int chickens = 0;
-};
-
-LevelCounts count_level(const Level& level) {
-    LevelCounts counts;
-    for (const auto& row : level.grid) {
-        for (const TileCode code : row) {
-            if (code < counts.tiles.size()) {
-                ++counts.tiles[code];
-            }
-        }
-    }
-    counts.chickens = static_cast<int>(
-        std::count_if(level.chickens.begin(), level.chickens.end(),
-                      [](const ChickenPos& chicken) { return chicken.x != 0 && chicken.y != 0; }));
-    return counts;
-}
-
-// "level", a count for each tile but the empty cell, in code order, then the objects.
-constexpr std::size_t kInfoColumnCount = 1 + kLargestTileCode + 4;
-constexpr std::array<const char*, kInfoColumnCount> kInfoColumns = [] {
-    std::array<const char*, kInfoColumnCount> columns{};
-    std::size_t i = 0;
-    columns[i++] = "level";
-    for (TileCode code = tile::wall; code <= kLargestTileCode; ++code) {
-        columns[i++] = kTiles[code].info_column;
-    }
-    for (const char* object : {"chickens", "elevator", "startx", "starty"}) {
-        columns[i++] = object;
-    }
-    return columns;
-}();
-
-// Wide enough for the header and for any 16-bit value.
-int column_width(const char* header) {
-    return std::max(static_cast<int>(std::string_view(header).size()), 6);
-}
-
-void print_row(std::ostream& out, const std::array<std::string, kInfoColumns.size()>& cells) {
-    for (std::size_t i = 0; i < cells.size(); ++i) {
-        out << (i ? " " : "") << std::setw(column_width(kInfoColumns[i])) << cells[i];
-    }
-    out << '\n';
-}
-
-void print_info(const LevelSet& set, std::ostream& out) {
-    out << "version: " << number_text(set.version_x100) << '\n'
-        << "levels: " << set.level_count() << '\n';
-    std::array<std::string, kInfoColumns.size()> cells;
-    std::copy(kInfoColumns.begin(), kInfoColumns.end(), cells.begin());
-    print_row(out, cells);
-    for (int number = 1; number <= set.level_count(); ++number) {
-        const Level& level = set.level(number);
-        const LevelCounts counts = count_level(level);
-        std::size_t i = 0;
-        cells[i++] = std::to_string(number);
-        for (TileCode code = tile::wall; code <= kLargestTileCode; ++code) {
-            cells[i++] = std::to_string(counts.tiles[code]);
-        }
-        for (int object :
-             {int(counts.chickens), int(level.elevator), int(level.start_x), int(level.start_y)}) {
-            cells[i++] = std::to_string(object);
-        }
-        print_row(out, cells);
-    }
-}
-
-int run_info(const std::string& file, std::ostream& out, std::ostream& err) {
-    ConsolePrompts prompts(err, true);
-    const ReadOutcome outcome = read_level_file(file, prompts);
-    if (!outcome.loaded) {
-        return kExitRejected;
-    }
-    print_info(outcome.set, out);
-    return kExitOk;
-}
-
 // What git compares line by line for a file marked for the driver: a level file's info
 // table, and any other file's bytes as they are, so that a text file among the level files
 // is shown as text and git never stops at it. The reader's lines about a file that is not a
@@ -219,10 +140,9 @@ int run_info(const std::string& file, std::ostream& out, std::ostream& err) {
 int run_textconv(const std::string& file, std::ostream& out, std::ostream& err) {
     std::ostringstream reader_lines;
     ConsolePrompts prompts(reader_lines, true);
-    const ReadOutcome outcome = read_level_file(file, prompts);
-    if (outcome.loaded) {
+    if (std::string table; read_info_table(file, prompts, table)) {
         err << reader_lines.str();
-        print_info(outcome.set, out);
+        out.write(table.data(), static_cast<std::streamsize>(table.size()));
         return kExitOk;
     }
     std::string error;
@@ -451,6 +371,8 @@ Prints "OUT: written, level LEVEL of COUNT".
        R"help(Draws every level of FILE at half size, four to a row, each with "Level N" under
 it, into the PNG picture OUT. Prints "OUT: written, sheet of COUNT levels, version
 VERSION". A set of more than 1000 levels is refused: use render FILE LEVEL OUT.
+When standard error is a terminal, it shows "levels drawn: N of COUNT" on a line
+that it rewrites as it goes and clears at the end.
 Both write OUT as normalize does: never a folder, a device, a named pipe or a
 read-only file, and an older OUT is replaced only once the picture is whole.
 )help"}}},

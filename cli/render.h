@@ -5,6 +5,7 @@
 
 #include "core/level_set.h"
 
+#include <functional>
 #include <string>
 
 namespace nestwright::cli {
@@ -17,8 +18,8 @@ inline constexpr int kSheetPictureHeight = 203; // 405 / 2, rounded up
 inline constexpr int kSheetGap = 8;             // around and between the pictures
 inline constexpr int kSheetLabelHeight = 20;
 // The most levels one sheet holds: the game's own limit on a set. A sheet of 1000 levels is
-// 840 x 57,758 pixels (some 190 MB while it is drawn); one of 32767 would need 6 GB and
-// more rows than a PNG writer takes.
+// 840 x 57,758 pixels (190 MB as one picture; it is drawn in bands, a few MB at a time); one
+// of 32767 would be 1.9 million rows high, more than PNG readers take (libpng's a million).
 inline constexpr int kSheetMostLevels = 1000;
 
 struct SheetBox {
@@ -46,8 +47,13 @@ void prepare_drawing();
 // words: a folder, a device, a named pipe, a read-only file.
 std::string write_level_picture(const LevelSet& set, int number, const std::string& file);
 
+// Told, as a sheet is drawn, how many of its levels are drawn so far and how many it holds.
+using SheetProgress = std::function<void(int drawn, int all)>;
+
 // Writes the contact sheet of every level as a PNG image; the same results. A set of more
-// than kSheetMostLevels levels is refused before anything is drawn.
-std::string write_contact_sheet(const LevelSet& set, const std::string& file);
+// than kSheetMostLevels levels is refused before anything is drawn. `progress`, when given,
+// is called on the calling thread every few levels, the last time with every level drawn.
+std::string write_contact_sheet(const LevelSet& set, const std::string& file,
+                                const SheetProgress& progress = {});
 
 } // namespace nestwright::cli

@@ -4,11 +4,15 @@
 #include "cli/commands.h"
 #include "cli/console_prompts.h"
 #include "cli/render.h"
+#include "cli/system.h"
 #include "core/level_file_reader.h"
 
+#include <algorithm>
 #include <charconv>
+#include <iostream>
 #include <limits>
 #include <optional>
+#include <string>
 
 namespace nestwright::cli {
 
@@ -27,6 +31,29 @@ bool parse_level_number(const std::string& text, int& number) {
     return error == std::errc() && end == last;
 }
 
+// How far a sheet has got, on a terminal: one line that each step rewrites, cleared at the
+// end, so that what is printed next starts on a clean line.
+class ProgressLine {
+  public:
+    explicit ProgressLine(std::ostream& err) : m_err(err) {}
+    void show(int drawn, int all) {
+        const std::string text =
+            "levels drawn: " + std::to_string(drawn) + " of " + std::to_string(all);
+        m_err << '\r' << text << std::flush;
+        m_width = std::max(m_width, text.size());
+    }
+    void clear() {
+        if (m_width > 0) {
+            m_err << '\r' << std::string(m_width, ' ') << '\r' << std::flush;
+            m_width = 0;
+        }
+    }
+
+  private:
+    std::ostream& m_err;
+    std::size_t m_width = 0;
+};
+
 // Draws one level, or the contact sheet of all of them when `level` is empty. `level_text`
 // is LEVEL as it was given, for the message on a level out of range.
 int run_render(const std::string& file, std::optional<int> level, const std::string& level_text,
@@ -42,8 +69,16 @@ int run_render(const std::string& file, std::optional<int> level, const std::str
             << set_summary(set) << '\n';
         return kExitRejected;
     }
-    const std::string error =
-        level ? write_level_picture(set, *level, out_name) : write_contact_sheet(set, out_name);
+    ProgressLine progress_line(err);
+    SheetProgress progress;
+    // Only where `err` is this process's standard error and that is a terminal: a stream
+    // that a caller collects the messages in gets the messages alone.
+    if (&err == &std::cerr && standard_error_is_terminal()) {
+        progress = [&progress_line](int drawn, int all) { progress_line.show(drawn, all); };
+    }
+    const std::string error = level ? write_level_picture(set, *level, out_name)
+                                    : write_contact_sheet(set, out_name, progress);
+    progress_line.clear();
     if (!error.empty()) {
         err << "error: cannot write " << out_name << ": " << error << '\n';
         return kExitRejected;

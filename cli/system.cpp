@@ -1,8 +1,8 @@
 // The one place of the command-line tool that calls the operating system directly, because
 // the standard library can neither name the program's own executable, nor start a program
-// with a list of arguments and wait for it, nor act on a stop signal the way a save needs.
-// One branch for Windows, one for POSIX systems; everything else in the tool keeps to the
-// standard library and the core.
+// with a list of arguments and wait for it, nor act on a stop signal the way a save needs,
+// nor tell a terminal from a file. One branch for Windows, one for POSIX systems;
+// everything else in the tool keeps to the standard library and the core.
 #include "cli/system.h"
 
 #include "cli/commands.h"
@@ -27,6 +27,7 @@
 #include <csignal>
 #include <spawn.h>
 #include <sys/wait.h>
+#include <unistd.h>
 extern char** environ;
 #endif
 
@@ -58,6 +59,14 @@ void write_standard_output_unchanged() {
 #ifdef _WIN32
     std::fflush(stdout);
     _setmode(_fileno(stdout), _O_BINARY);
+#endif
+}
+
+bool standard_error_is_terminal() {
+#ifdef _WIN32
+    return _isatty(_fileno(stderr)) != 0;
+#else
+    return isatty(STDERR_FILENO) != 0;
 #endif
 }
 

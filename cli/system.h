@@ -1,6 +1,7 @@
 // What nestwright-cli takes from the operating system beyond the standard library: its
-// arguments in the form the program holds file names in (core/file_names.h), the drawing program
-// that `render` starts, and its handling of the signals that ask it to stop.
+// arguments in the form the program holds file names in (core/file_names.h), whether standard
+// error is a terminal, the drawing program that `render` starts, and its handling of the
+// signals that ask it to stop.
 #pragma once
 
 #include <ostream>
@@ -17,6 +18,10 @@ std::vector<std::string> program_arguments(int argc, char** argv);
 #ifdef _WIN32
 std::vector<std::string> program_arguments(int argc, wchar_t** argv);
 #endif
+
+// Whether the program's standard error is a terminal, where a long command may show how far
+// it has got on a line it rewrites; a file or a pipe gets no such line.
+bool standard_error_is_terminal();
 
 // Carries out `render` (`args` as run_cli takes them) in nestwright-cli-render, the drawing
 // program of the tool, found where the build and the install put it, relative to this

@@ -1,5 +1,6 @@
 #include "ui/editor_program.h"
 
+#include "desktop/application.h"
 #include "desktop/look.h"
 #include "desktop/qt_host.h"
 #include "desktop/stop_signals.h"
@@ -41,7 +42,7 @@ void close_as_asked(Startup& startup) {
 } // namespace
 
 int run_editor(int& argc, char** argv, const std::function<void(Startup&)>& when_open) {
-    QApplication app(argc, argv);
+    const std::unique_ptr<QApplication> app = make_editor_application(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Hatchrun Nestwright"));
     apply_editor_look();
 
