@@ -341,7 +341,8 @@ Commands:
         FILE: level N: the man at start X, Y stands inside a wall at column C, row R
         FILE: level N: the lift of elevator E crosses COUNT wall cells in columns E and
                        E+1, the first at column C, row R
-        FILE: level N: COUNT cells hold a code from 7 to 9, which the editor draws as an
+        FILE: level N: COUNT cells hold )" +
+           codes_without_tile() + R"(, which the editor draws as an
                        empty cell; the first, at column C, row R, holds CODE
       A wall is the wall tile (code 1); hidden bricks and solid ladders are not walls.
       "First" is the first cell from the top, and from the left within a row.
