@@ -10,12 +10,16 @@
 // 4. its picture: drawn by assets/draw_pictures.py into assets/, and listed in
 //    assets/assets.qrc under the name of the row's `picture`;
 // 5. its place in the palette: `places` in Form1::build_tool_frame (ui/form1_layout.cpp),
-//    whose size the compiler checks, within the height of the frame "Tools:";
+//    whose size the compiler checks; the frame "Tools:" has room for six rows, and grows
+//    for a seventh;
 // 6. the texts that name the tiles in words: the About box's keys (ui/form1.cpp), the
 //    hidden-brick notice when `needs_notice`, the help of nestwright-cli (cli/commands.cpp:
 //    the tile names of diff, the info columns) and the README;
-// 7. the tests that list the palette's controls and keys (tests/ui/layout_test.cpp,
-//    tests/ui/keys_test.cpp), which say what a window of this version holds.
+// 7. the tests that pin what a window and a file of this version hold: the palette's
+//    controls and the frame (tests/ui/layout_test.cpp), the codes drawn as empty boxes
+//    (tests/ui/view_test.cpp), the lint of codes without a tile and info's columns
+//    (tests/cli/), the reader's refusal of a row that begins with the new code
+//    (tests/core/level_file_reader_test.cpp).
 #pragma once
 
 #include "core/level_file.h"
