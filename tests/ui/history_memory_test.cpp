@@ -186,6 +186,24 @@ TEST(HistoryMemory, TheBudgetHoldsWhatTheStepsReallyKeep) {
         << "room for one more set was left: " << steps << " steps kept";
 }
 
+// The history as the window has it keeps no more than 256 MiB, and as many loads of the
+// largest set as fit in them.
+TEST(HistoryMemory, TheDefaultBudgetKeeps256MiBOfLoads) {
+    constexpr std::size_t kBudget = std::size_t{256} << 20;
+    constexpr std::size_t kSetBytes = kMaxLevelCount * sizeof(Level);
+    SetHolder holder;
+    holder.set = marked_set(kMaxLevelCount, 0);
+    EditHistory history(holder);
+    for (int load = 1; load * kSetBytes <= kBudget + 2 * kSetBytes; ++load) {
+        holder.load(history, kMaxLevelCount, static_cast<std::uint8_t>(load));
+    }
+    const int steps = history.count();
+    const std::size_t held = freed_by([&history] { history.clear(); });
+    EXPECT_LE(held, kBudget) << steps << " loads kept";
+    EXPECT_GT(held + kSetBytes, kBudget)
+        << "room for one more load was left: " << steps << " loads kept";
+}
+
 // Through the window: a Load File of a 32,767-level file after another keeps the one set it
 // replaced, no copy of the loaded one.
 class HistoryMemoryWindow : public EditorFixture {};

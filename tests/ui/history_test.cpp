@@ -163,6 +163,55 @@ TEST_F(HistoryTest, ARejectedFileAddsNoStep) {
     EXPECT_EQ(editor().level_set().level(1).chickens[0].x, 0) << "the chicken was the last step";
 }
 
+// Both redo keys, Ctrl+Y and Ctrl+Shift+Z, redo a step of the set wherever the focus is; in a
+// text field they first redo the field's own typing, and once it has none to redo, the set's.
+struct RedoKey {
+    const char* name;
+    Qt::KeyboardModifiers modifiers;
+    Qt::Key key;
+};
+
+void PrintTo(const RedoKey& key, std::ostream* out) {
+    *out << key.name;
+}
+
+class RedoKeyTest : public HistoryTest, public ::testing::WithParamInterface<RedoKey> {
+  protected:
+    void press_redo(QWidget* widget) {
+        QTest::keyClick(widget, GetParam().key, GetParam().modifiers);
+    }
+    TileCode painted_cell() { return editor().level_set().level(1).cell(2, 2); }
+};
+
+TEST_P(RedoKeyTest, RedoesTheFieldsTypingFirstThenTheSet) {
+    press_canvas(Qt::LeftButton, 30, 30);
+    focus(editor().Picture1);
+    undo();
+    ASSERT_EQ(painted_cell(), tile::empty);
+    press_redo(editor().Picture1);
+    EXPECT_EQ(painted_cell(), tile::wall);
+    undo();
+
+    QLineEdit* save_name = editor().Text3;
+    const QString before_typing = save_name->text();
+    type_into(save_name, QStringLiteral("x"));
+    const QString typed = save_name->text();
+    QTest::keyClick(save_name, Qt::Key_Z, Qt::ControlModifier);
+    ASSERT_EQ(save_name->text(), before_typing);
+    press_redo(save_name);
+    EXPECT_EQ(save_name->text(), typed);
+    EXPECT_EQ(painted_cell(), tile::empty) << "the field's typing comes first";
+    press_redo(save_name);
+    EXPECT_EQ(save_name->text(), typed);
+    EXPECT_EQ(painted_cell(), tile::wall);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Keys, RedoKeyTest,
+    ::testing::Values(RedoKey{"ctrl_y", Qt::ControlModifier, Qt::Key_Y},
+                      RedoKey{"ctrl_shift_z", Qt::ControlModifier | Qt::ShiftModifier, Qt::Key_Z}),
+    [](const auto& info) { return std::string(info.param.name); });
+
 // Before the first set there is no set to bring back: Ctrl+Z stops at it.
 TEST_F(EditorFixture, TheFirstSetBeginsTheHistory) {
     ASSERT_NE(start_editor(), nullptr);
