@@ -327,7 +327,7 @@ makes one of its levels unplayable or odd, level by level:
   FILE: level N: the man at start X, Y stands inside a wall at column C, row R
   FILE: level N: the lift of elevator E crosses COUNT wall cells in columns E and
                  E+1, the first at column C, row R
-  FILE: level N: COUNT cells hold a code from 7 to 9, which the editor draws as an
+  FILE: level N: COUNT cells hold CODES_WITHOUT_TILE, which the editor draws as an
                  empty cell; the first, at column C, row R, holds CODE
 A wall is the wall tile (code 1); hidden bricks and solid ladders are not walls.
 "First" is the first cell from the top, and from the left within a row.
@@ -617,6 +617,11 @@ std::string help_text() {
             add_lines(form.usage, "  ");
             add_lines(form.help, "      ");
         }
+    }
+    // The codes a file may hold that no tile has come from the tile table.
+    constexpr std::string_view marker = "CODES_WITHOUT_TILE";
+    if (const std::size_t at = help.find(marker); at != std::string::npos) {
+        help.replace(at, marker.size(), codes_without_tile());
     }
     return help + kHelpAfter;
 }

@@ -1,5 +1,7 @@
 #include "cli/lint_report.h"
 
+#include "core/tiles.h"
+
 namespace nestwright::cli {
 
 namespace {
@@ -45,9 +47,9 @@ std::string lint_text(const LintFinding& finding, const Level& level) {
                counted(finding.count, "wall cell", "wall cells") + " in columns " + e + " and " +
                std::to_string(level.elevator + 1) + ", the first at " + at(finding.cell);
     case LintKind::undrawable_code:
-        return counted(finding.count, "cell holds", "cells hold") +
-               " a code from 7 to 9, which the editor draws as an empty cell; the first, at " +
-               at(finding.cell) + ", holds " + std::to_string(finding.code);
+        return counted(finding.count, "cell holds", "cells hold") + " " + codes_without_tile() +
+               ", which the editor draws as an empty cell; the first, at " + at(finding.cell) +
+               ", holds " + std::to_string(finding.code);
     }
     return {};
 }

@@ -11,6 +11,22 @@ namespace nestwright {
 
 class LevelSink;
 
+// How a grid row of a level file holds its cells: one decimal digit each, column 1 first, so a
+// cell read from a file is 0..kLargestCodeInFile (a character that is no digit is an empty
+// cell). The files of the game begin every grid row with a code up to kLargestCodeInColumn1,
+// and the reader refuses a file with a row that begins with a larger digit ("grid row begins
+// with 7"). Every way of reading and checking grid rows takes the rule from here: the reader
+// line by line, the reader of written blocks, the fuzz target and the tests' random levels.
+inline constexpr TileCode kLargestCodeInFile = 9;
+inline constexpr TileCode kLargestCodeInColumn1 = 6;
+static_assert(kLargestCodeInColumn1 <= kLargestCodeInFile, "a cell is one decimal digit");
+
+// Whether a grid row may begin with `first`: any character but a digit above the rule's.
+constexpr bool may_begin_grid_row(char first) {
+    const int digit = first - '0';
+    return digit <= kLargestCodeInColumn1 || digit > kLargestCodeInFile;
+}
+
 // The position text of a chicken: "05,07", or "0" for a chicken whose x is 0.
 std::string convertit(std::uint8_t x, std::uint8_t y);
 

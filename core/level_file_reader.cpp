@@ -482,7 +482,7 @@ class Parser {
     // A digit stands for its value, anything else for an empty cell.
     static TileCode tile_of(char ch) {
         const auto digit = static_cast<unsigned char>(ch - '0');
-        return digit <= 9 ? digit : 0;
+        return digit <= kLargestCodeInFile ? digit : 0;
     }
 
     // Takes a whole level block when it is exactly as the writer makes it, in one go; it
@@ -599,13 +599,14 @@ class Parser {
         return taken;
     }
 
-    // Reads the row at `text` into `cells` when it is kColumns digits, the first 0..6, and
-    // then CR LF; false, storing nothing, otherwise. Eight bytes at a time: a byte is a digit
-    // when its upper half is 3 and its lower half is at most 9 (adding 6 to it then carries
-    // nothing into the upper half), and the lower half of a digit is its value.
+    // Reads the row at `text` into `cells` when it is kColumns digits, the first one that may
+    // begin a row (may_begin_grid_row), and then CR LF; false, storing nothing, otherwise. Eight
+    // bytes at a time: a byte is a digit when its upper half is 3 and its lower half is at most 9
+    // (adding 6 to it then carries nothing into the upper half), and the lower half of a digit is
+    // its value.
     static bool read_digit_row(const char* text, std::array<TileCode, kColumns>& cells) {
         static_assert(kColumns > 16 && kColumns <= 24);
-        if (text[0] > '6' || text[kColumns] != '\r' || text[kColumns + 1] != '\n') {
+        if (!may_begin_grid_row(text[0]) || text[kColumns] != '\r' || text[kColumns + 1] != '\n') {
             return false;
         }
         constexpr std::uint64_t kEachByte = 0x0101010101010101;
@@ -629,7 +630,7 @@ class Parser {
     }
 
     void read_grid_row(Level& level, std::string_view line, int row) const {
-        if (line.front() >= '7' && line.front() <= '9') {
+        if (!may_begin_grid_row(line.front())) {
             reject(std::string("grid row begins with ") + line.front());
         }
         if (row > kRows) {

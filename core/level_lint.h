@@ -54,7 +54,7 @@ enum class LintKind {
     chicken_in_wall,   // the hen's feet cell or the cell above it is a wall
     man_in_wall,       // the man's feet cell or the cell above it is a wall
     lift_through_wall, // walls in the lift's columns between its top and bottom platform
-    undrawable_code,   // cells holding 7, 8 or 9, which the editor draws as empty cells
+    undrawable_code,   // cells holding a code with no tile (tiles.h), drawn as empty cells
 };
 
 struct LintFinding {
@@ -71,7 +71,7 @@ struct LintFinding {
 // A wall here is the wall tile (code 1) alone: hidden bricks and solid ladders do not count.
 // "First" means the first in reading order: rows from the top, each from the left.
 // The findings of a level come in this order: no egg, chickens 1 to 8, the man, the lift,
-// codes 7 to 9; at most one finding per chicken.
+// the codes with no tile; at most one finding per chicken.
 std::vector<LintFinding> lint_level(const Level& level, int number);
 
 } // namespace nestwright

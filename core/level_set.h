@@ -7,7 +7,8 @@
 
 namespace nestwright {
 
-// The value of one grid cell. The editor paints 0..6; a level file may bring 7..9.
+// The value of one grid cell. The editor paints the codes of its tiles (core/tiles.h); a level
+// file may bring any decimal digit (core/level_file.h).
 using TileCode = std::uint8_t;
 
 namespace tile {

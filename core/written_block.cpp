@@ -1,5 +1,7 @@
 #include "core/written_block.h"
 
+#include "core/level_file.h"
+
 #include <algorithm>
 #include <array>
 #include <cstdint>
@@ -18,13 +20,13 @@ namespace {
 constexpr std::size_t kRowBytes = kColumns + 2;
 
 // For each byte of a grid row as the writer makes it: the least value it may have and how
-// far above that it may go. Twenty digits, the first 0..6 (a row that begins with 7, 8 or 9
-// is rejected by the line-by-line path), then CR LF.
+// far above that it may go. Twenty digits, the first one that may begin a row (a row that
+// begins with a larger one is rejected by the line-by-line path), then CR LF.
 constexpr unsigned char least_in_row(std::size_t column) {
     return column < kColumns ? '0' : column == kColumns ? '\r' : '\n';
 }
 constexpr unsigned char span_in_row(std::size_t column) {
-    return column >= kColumns ? 0 : column == 0 ? 6 : 9;
+    return column >= kColumns ? 0 : column == 0 ? kLargestCodeInColumn1 : kLargestCodeInFile;
 }
 
 bool is_digit(char c) {

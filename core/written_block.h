@@ -22,7 +22,8 @@ inline constexpr std::size_t kWrittenBlockBytesAtMost =
 inline constexpr int kWrittenBlockLines = kRows + 1 + 1 + kChickens + 2 + 1 + 1;
 
 // Reads the block at the start of `text` into `level` when it is exactly as the writer makes
-// it: 27 grid rows of 20 digits, the first of each 0..6; an empty line; "Elevator=",
+// it: 27 grid rows of 20 digits, each row's first one that may begin a row
+// (may_begin_grid_row in level_file.h); an empty line; "Elevator=",
 // "Swan1=" .. "Swan8=", "StartX=", "StartY=" in that order, with plain values that fit their
 // fields (a chicken "0" or two digits, a comma and two digits); an empty line; then
 // `next_header`, or "[End]" when `last`; every line ended by CR LF. Every field of `level`

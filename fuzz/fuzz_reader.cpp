@@ -100,9 +100,10 @@ void check_set(const LevelSet& set) {
     require(std::isfinite(set.version_x100), "the version is finite");
     for (const Level& level : set.levels) {
         for (const auto& row : level.grid) {
-            require(row[0] <= 6, "a grid row never begins with 7..9");
+            require(row[0] <= kLargestCodeInColumn1,
+                    "a grid row never begins with a digit the format refuses there");
             for (TileCode code : row) {
-                require(code <= 9, "every cell is 0..9");
+                require(code <= kLargestCodeInFile, "every cell is one decimal digit");
             }
         }
         for (const ChickenPos& chicken : level.chickens) {

@@ -3,6 +3,7 @@
 #include "core/level_edits.h"
 
 #include <algorithm>
+#include <utility>
 
 namespace nestwright {
 
@@ -32,54 +33,57 @@ void EditStep::level_will_change(const LevelSet& set, std::int16_t number) {
     if (recorded) {
         return;
     }
-    m_changes.emplace_back(LevelChange{number, set.level(number), {}});
+    m_changes.emplace_back(LevelChange{number, set.level(number)});
 }
 
 void EditStep::version_will_change(const LevelSet& set) {
     if (has_open<SetChange>() || has_open<VersionChange>()) {
         return;
     }
-    m_changes.emplace_back(VersionChange{set.version_x100, set.version_x100});
+    m_changes.emplace_back(VersionChange{set.version_x100});
 }
 
-void EditStep::set_will_change(const LevelSet& set) {
+void EditStep::set_will_change(LevelSet& set) {
     if (has_open<SetChange>()) {
         return;
     }
     seal(set);
-    m_changes.emplace_back(SetChange{set, {}});
+    LevelSet replaced = std::exchange(set, LevelSet{});
+    set.version_x100 = replaced.version_x100; // New File keeps the version
+    m_changes.emplace_back(SetChange{std::move(replaced)});
+    m_replaced_set = true;
 }
 
 void EditStep::level_will_be_inserted(const LevelSet& set, std::int16_t after) {
-    seal(set);
-    m_changes.emplace_back(InsertChange{after});
-    m_open_from = m_changes.size();
+    add_structural(set, SlotChange{static_cast<std::int16_t>(after + 1), false, {}});
 }
 
 void EditStep::level_will_be_deleted(const LevelSet& set, std::int16_t number) {
-    seal(set);
-    m_changes.emplace_back(DeleteChange{number, set.level(number)});
-    m_open_from = m_changes.size();
+    add_structural(set, SlotChange{number, true, set.level(number)});
 }
 
 void EditStep::level_will_move(const LevelSet& set, std::int16_t from, std::int16_t to) {
+    add_structural(set, MoveChange{to, from}); // the move that puts it back
+}
+
+void EditStep::add_structural(const LevelSet& set, Change change) {
     seal(set);
-    m_changes.emplace_back(MoveChange{from, to});
+    m_changes.push_back(std::move(change));
     m_open_from = m_changes.size();
+    m_changed = true;
 }
 
 void EditStep::seal(const LevelSet& set) {
-    for (auto it = m_changes.begin() + static_cast<std::ptrdiff_t>(m_open_from);
-         it != m_changes.end(); ++it) {
-        std::visit(Overloaded{
-                       [&set](LevelChange& change) { change.after = set.level(change.number); },
-                       [](InsertChange&) {},
-                       [](DeleteChange&) {},
-                       [](MoveChange&) {},
-                       [&set](VersionChange& change) { change.after = set.version_x100; },
-                       [&set](SetChange& change) { change.after = set; },
-                   },
-                   *it);
+    for (auto it = open_changes(); it != m_changes.cend() && !m_changed; ++it) {
+        m_changed =
+            std::visit(Overloaded{
+                           [&set](const LevelChange& c) { return c.kept != set.level(c.number); },
+                           [](const SlotChange&) { return true; },
+                           [](const MoveChange&) { return true; },
+                           [&set](const VersionChange& c) { return c.kept != set.version_x100; },
+                           [&set](const SetChange& c) { return c.kept != set; },
+                       },
+                       *it);
     }
     m_open_from = m_changes.size();
 }
@@ -87,80 +91,63 @@ void EditStep::seal(const LevelSet& set) {
 void EditStep::finish(const LevelSet& set, WindowView after) {
     seal(set);
     m_after = std::move(after);
-}
-
-bool EditStep::changed() const {
-    bool replaced_set = false;
-    for (const Change& change : m_changes) {
-        const bool differs =
-            std::visit(Overloaded{
-                           [](const LevelChange& c) { return c.before != c.after; },
-                           [](const InsertChange&) { return true; },
-                           [](const DeleteChange&) { return true; },
-                           [](const MoveChange&) { return true; },
-                           [](const VersionChange& c) { return c.before != c.after; },
-                           [&replaced_set](const SetChange& c) {
-                               replaced_set = true;
-                               return c.before != c.after;
-                           },
-                       },
-                       change);
-        if (differs) {
-            return true;
-        }
-    }
     // A set loaded anew, equal to the one it replaced, still shows another level or field.
-    return replaced_set && (m_before.current_level != m_after.current_level ||
-                            m_before.set_loaded != m_after.set_loaded ||
-                            m_before.version_text != m_after.version_text);
+    m_changed = m_changed || (m_replaced_set && (m_before.current_level != m_after.current_level ||
+                                                 m_before.set_loaded != m_after.set_loaded ||
+                                                 m_before.version_text != m_after.version_text));
 }
 
 std::size_t EditStep::bytes() const {
-    std::size_t bytes = sizeof(EditStep);
+    std::size_t bytes = sizeof(EditStep) + m_changes.capacity() * sizeof(Change);
     for (const Change& change : m_changes) {
-        bytes += sizeof(Change);
         if (const auto* set = std::get_if<SetChange>(&change)) {
-            bytes += (set->before.levels.size() + set->after.levels.size()) * sizeof(Level);
+            bytes += set->kept.levels.capacity() * sizeof(Level);
         }
     }
     return bytes;
 }
 
-void EditStep::undo(LevelSet& set) const {
+void EditStep::swap_with(LevelSet& set, Change& change) {
+    std::visit(Overloaded{
+                   [&set](LevelChange& c) { std::swap(set.level(c.number), c.kept); },
+                   [&set](SlotChange& c) {
+                       const auto at = set.levels.begin() + (c.number - 1);
+                       if (c.kept_here) {
+                           set.levels.insert(at, c.kept);
+                       } else {
+                           c.kept = *at;
+                           set.levels.erase(at);
+                       }
+                       c.kept_here = !c.kept_here;
+                   },
+                   [&set](MoveChange& c) {
+                       move_level(set, c.from, c.to);
+                       std::swap(c.from, c.to);
+                   },
+                   [&set](VersionChange& c) {
+                       const float shown = set.version_x100;
+                       set_version_x100(set, c.kept);
+                       c.kept = shown;
+                   },
+                   [&set](SetChange& c) { std::swap(set, c.kept); },
+               },
+               change);
+}
+
+void EditStep::undo(LevelSet& set) {
     for (auto it = m_changes.rbegin(); it != m_changes.rend(); ++it) {
-        std::visit(
-            Overloaded{
-                [&set](const LevelChange& c) { set.level(c.number) = c.before; },
-                [&set](const InsertChange& c) { set.levels.erase(set.levels.begin() + c.after); },
-                [&set](const DeleteChange& c) { restore_level_at(set, c.number, c.deleted); },
-                [&set](const MoveChange& c) { move_level(set, c.to, c.from); },
-                [&set](const VersionChange& c) { set_version_x100(set, c.before); },
-                [&set](const SetChange& c) { set = c.before; },
-            },
-            *it);
+        swap_with(set, *it);
     }
 }
 
-void EditStep::redo(LevelSet& set) const {
-    for (const Change& change : m_changes) {
-        std::visit(Overloaded{
-                       [&set](const LevelChange& c) { set.level(c.number) = c.after; },
-                       [&set](const InsertChange& c) { insert_level_after(set, c.after); },
-                       [&set](const DeleteChange& c) { delete_level(set, c.number); },
-                       [&set](const MoveChange& c) { move_level(set, c.from, c.to); },
-                       [&set](const VersionChange& c) { set_version_x100(set, c.after); },
-                       [&set](const SetChange& c) { set = c.after; },
-                   },
-                   change);
+void EditStep::redo(LevelSet& set) {
+    for (Change& change : m_changes) {
+        swap_with(set, change);
     }
 }
 
 void EditHistory::push(std::unique_ptr<EditStep> step) {
-    while (count() > m_index) {
-        m_bytes -= m_steps.back()->bytes();
-        m_steps.pop_back();
-    }
-    m_bytes += step->bytes();
+    m_steps.erase(m_steps.begin() + m_index, m_steps.end());
     m_steps.push_back(std::move(step));
     ++m_index;
     drop_oldest_over_limits();
@@ -172,7 +159,7 @@ void EditHistory::undo() {
     }
     // The index moves first: a change made while the window shows the result (a repaint
     // lets events run) then begins its step after this one.
-    const EditStep& step = *m_steps[static_cast<std::size_t>(--m_index)];
+    EditStep& step = *m_steps[static_cast<std::size_t>(--m_index)];
     m_target.put_back(step, true);
 }
 
@@ -180,14 +167,23 @@ void EditHistory::redo() {
     if (m_index == count()) {
         return;
     }
-    const EditStep& step = *m_steps[static_cast<std::size_t>(m_index++)];
+    EditStep& step = *m_steps[static_cast<std::size_t>(m_index++)];
     m_target.put_back(step, false);
 }
 
 void EditHistory::clear() {
     m_steps.clear();
     m_index = 0;
-    m_bytes = 0;
+}
+
+std::size_t EditHistory::bytes() const {
+    // Summed when asked: undo and redo change what a step keeps (a step undone keeps the
+    // state it had made), and a step may be dropped while it is being shown.
+    std::size_t bytes = 0;
+    for (const auto& step : m_steps) {
+        bytes += step->bytes();
+    }
+    return bytes;
 }
 
 void EditHistory::set_byte_budget(std::size_t bytes) {
@@ -197,8 +193,9 @@ void EditHistory::set_byte_budget(std::size_t bytes) {
 
 void EditHistory::drop_oldest_over_limits() {
     // Only a step that is done can go: the steps undone build on it.
-    while (count() > 1 && m_index > 0 && (count() > kStepLimit || m_bytes > m_byte_budget)) {
-        m_bytes -= m_steps.front()->bytes();
+    std::size_t kept = bytes();
+    while (count() > 1 && m_index > 0 && (count() > kStepLimit || kept > m_byte_budget)) {
+        kept -= m_steps.front()->bytes();
         m_steps.pop_front();
         --m_index;
     }

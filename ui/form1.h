@@ -286,7 +286,8 @@ class Form1 : public QWidget, private HistoryTarget {
     void level_will_change(std::int16_t number);
     void version_will_change();
     // For commands that replace or restructure the whole set (New File, Load File): the
-    // step keeps the set and what the window showed, so undo brings both back.
+    // step takes the set's levels over, leaving m_set with its version alone to be filled
+    // anew, and keeps what the window showed, so undo brings both back.
     void set_will_change();
     void level_will_be_inserted(std::int16_t after);
     void level_will_be_deleted(std::int16_t number);
@@ -330,7 +331,7 @@ class Form1 : public QWidget, private HistoryTarget {
     // Ends a step: into the history when it changed anything.
     void push_step(std::unique_ptr<EditStep> step);
     WindowView current_view() const;
-    void put_back(const EditStep& step, bool undone) override;
+    void put_back(EditStep& step, bool undone) override;
     void show_view(const WindowView& view);
     // Shows the level as Previous and Next do.
     void show_current_level();

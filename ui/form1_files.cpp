@@ -367,8 +367,10 @@ void Form1::insert_levels_from_file(std::int16_t after) {
     {
         // One step: Ctrl+Z takes every inserted level back at once.
         StepScope step(*this);
-        set_will_change();
-        m_set.levels.insert(m_set.levels.begin() + after, levels.begin(), levels.end());
+        LevelSet grown = m_set;
+        grown.levels.insert(grown.levels.begin() + after, levels.begin(), levels.end());
+        set_will_change(); // the step takes the set over: m_set is filled anew
+        m_set = std::move(grown);
         current_level = static_cast<std::int16_t>(after + 1);
         draw_it();
         fix_man();

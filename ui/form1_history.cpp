@@ -180,7 +180,7 @@ WindowView Form1::current_view() const {
     return {current_level, set_loaded, m_version_text, manx->text(), many->text()};
 }
 
-void Form1::put_back(const EditStep& step, bool undone) {
+void Form1::put_back(EditStep& step, bool undone) {
     if (undone) {
         step.undo(m_set);
     } else {

@@ -18,6 +18,7 @@
 #include <QPushButton>
 #include <QTimer>
 #include <algorithm>
+#include <array>
 
 namespace nestwright {
 
@@ -202,14 +203,17 @@ void Form1::build_tool_frame() {
         int top;
         int option_height;
     };
-    static constexpr std::array<Place, kPaletteTiles> places{{
+    static constexpr auto places = std::to_array<Place>({
         {240, 195},
         {480, 255},
         {720, 255},
         {960, 255},
         {1320, 210},
         {1560, 195},
-    }};
+    });
+    static_assert(places.size() == kPaletteTiles,
+                  "every tile of the palette (core/tiles.h) needs its place here, one row each "
+                  "within the frame's height");
     const Pictures& pictures = Pictures::built_in();
     static constexpr auto palette = palette_tiles();
     for (std::size_t i = 0; i < palette.size(); ++i) {

@@ -1,6 +1,7 @@
 #include "core/level_file.h"
 #include "core/level_file_reader.h"
 #include "core/numbers.h"
+#include "core/tiles.h"
 #include "core/written_block.h"
 #include "tests/core/test_support.h"
 
@@ -725,7 +726,7 @@ TEST(WrittenBlocks, BothWaysOfReadingTheGridAgree) {
     std::mt19937 rng(5);
     std::string rows;
     for (int row = 0; row < kRows; ++row) {
-        rows += static_cast<char>('0' + rng() % 7);
+        rows += static_cast<char>('0' + rng() % (kLargestCodeInColumn1 + 1));
         for (int column = 1; column < kColumns; ++column) {
             rows += static_cast<char>('0' + rng() % 10);
         }
@@ -763,7 +764,7 @@ TEST(WrittenBlocks, BothWaysOfWritingTheGridAgree) {
     Grid digits{};
     for (auto& row : digits) {
         for (TileCode& cell : row) {
-            cell = static_cast<TileCode>(rng() % 7);
+            cell = static_cast<TileCode>(rng() % (kLargestCodeInColumn1 + 1));
         }
     }
     const auto written = [](const Grid& grid, char* (*put)(char*, const Grid&)) {
@@ -1016,6 +1017,38 @@ TEST(RoundTrip, RandomSetsReadBackEqual) {
         ASSERT_EQ(first_difference(as_read_back(set), outcome.set), "") << "set " << i;
         EXPECT_TRUE(prompts.events().empty());
     }
+}
+
+// Every tile the editor paints, in every column of every row, the first column included, saved
+// and read back by each way of reading: a file of one level per tile.
+TEST_F(ReadingFiles, EveryTileInEveryColumnReadsBack) {
+    LevelSet set;
+    for (const TileKind& kind : kTiles) {
+        Level& level = set.levels.emplace_back();
+        for (auto& row : level.grid) {
+            row.fill(kind.code);
+        }
+    }
+    ASSERT_TRUE(write_level_file("tiles.txt", set).ok);
+    ScriptedPrompts prompts;
+    const ReadOutcome saved = read_level_file("tiles.txt", prompts);
+    ASSERT_TRUE(saved.loaded) << saved.reason;
+    EXPECT_EQ(first_difference(set, saved.set), "");
+
+    const std::string bytes = level_file_text(set);
+    for (const ReadPath path : {ReadPath::usual, ReadPath::line_by_line}) {
+        const ReadOutcome outcome = read_level_bytes(bytes, prompts, path);
+        ASSERT_TRUE(outcome.loaded) << outcome.reason;
+        EXPECT_EQ(first_difference(set, outcome.set), "");
+    }
+    for (const Level& level : set.levels) {
+        std::string grid(kWrittenGridBytes + 32, '?');
+        put_written_grid(grid.data(), level.grid);
+        Grid read{};
+        EXPECT_TRUE(read_written_grid_portable(grid.data(), read));
+        EXPECT_EQ(read, level.grid);
+    }
+    EXPECT_EQ(prompts.events(), std::vector<PromptEvent>{});
 }
 
 TEST(RoundTrip, FreshLevelAndLongVersion) {

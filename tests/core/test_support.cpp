@@ -38,8 +38,8 @@ std::string replace_all(std::string text, std::string_view from, std::string_vie
 }
 
 Level random_level(std::mt19937& rng) {
-    std::uniform_int_distribution<int> first_cell(0, 6);
-    std::uniform_int_distribution<int> cell(0, 9);
+    std::uniform_int_distribution<int> first_cell(0, kLargestCodeInColumn1);
+    std::uniform_int_distribution<int> cell(0, kLargestCodeInFile);
     std::uniform_int_distribution<int> byte(0, 255);
     std::uniform_int_distribution<int> chicken_x(-63, 255); // negative: no chicken
     std::uniform_int_distribution<int> chicken_y(0, 99);

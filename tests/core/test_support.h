@@ -3,6 +3,7 @@
 // from tests/support, which the other test programs and the benchmarks share.
 #pragma once
 
+#include "core/level_file.h"
 #include "core/level_set.h"
 #include "tests/support/file_bytes.h"
 #include "tests/support/scratch_folder.h"
@@ -23,8 +24,9 @@ std::string with_crlf(std::string_view text);
 
 std::string replace_all(std::string text, std::string_view from, std::string_view to);
 
-// Every field filled with a value a level file can hold: column 1 never starts a row with
-// 7..9, chicken y stays 0..99, a quarter of the chickens have x 0.
+// Every field filled with a value a level file can hold: a digit in every cell, column 1
+// never above the format's kLargestCodeInColumn1, chicken y 0..99, a quarter of the chickens
+// with x 0.
 Level random_level(std::mt19937& rng);
 LevelSet random_set(std::mt19937& rng, int count);
 

@@ -164,6 +164,55 @@ TEST_F(HistoryTest, ARejectedFileAddsNoStep) {
     EXPECT_EQ(editor().level_set().level(1).chickens[0].x, 0) << "the chicken was the last step";
 }
 
+// Both redo keys, Ctrl+Y and Ctrl+Shift+Z, redo a step of the set wherever the focus is; in a
+// text field they first redo the field's own typing, and once it has none to redo, the set's.
+struct RedoKey {
+    const char* name;
+    Qt::KeyboardModifiers modifiers;
+    Qt::Key key;
+};
+
+void PrintTo(const RedoKey& key, std::ostream* out) {
+    *out << key.name;
+}
+
+class RedoKeyTest : public HistoryTest, public ::testing::WithParamInterface<RedoKey> {
+  protected:
+    void press_redo(QWidget* widget) {
+        QTest::keyClick(widget, GetParam().key, GetParam().modifiers);
+    }
+    TileCode painted_cell() { return editor().level_set().level(1).cell(2, 2); }
+};
+
+TEST_P(RedoKeyTest, RedoesTheFieldsTypingFirstThenTheSet) {
+    press_canvas(Qt::LeftButton, 30, 30);
+    focus(editor().Picture1);
+    undo();
+    ASSERT_EQ(painted_cell(), tile::empty);
+    press_redo(editor().Picture1);
+    EXPECT_EQ(painted_cell(), tile::wall);
+    undo();
+
+    QLineEdit* save_name = editor().Text3;
+    const QString before_typing = save_name->text();
+    type_into(save_name, QStringLiteral("x"));
+    const QString typed = save_name->text();
+    QTest::keyClick(save_name, Qt::Key_Z, Qt::ControlModifier);
+    ASSERT_EQ(save_name->text(), before_typing);
+    press_redo(save_name);
+    EXPECT_EQ(save_name->text(), typed);
+    EXPECT_EQ(painted_cell(), tile::empty) << "the field's typing comes first";
+    press_redo(save_name);
+    EXPECT_EQ(save_name->text(), typed);
+    EXPECT_EQ(painted_cell(), tile::wall);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Keys, RedoKeyTest,
+    ::testing::Values(RedoKey{"ctrl_y", Qt::ControlModifier, Qt::Key_Y},
+                      RedoKey{"ctrl_shift_z", Qt::ControlModifier | Qt::ShiftModifier, Qt::Key_Z}),
+    [](const auto& info) { return std::string(info.param.name); });
+
 // Before the first set there is no set to bring back: Ctrl+Z stops at it.
 TEST_F(EditorFixture, TheFirstSetBeginsTheHistory) {
     ASSERT_NE(start_editor(), nullptr);
@@ -178,31 +227,34 @@ TEST_F(EditorFixture, TheFirstSetBeginsTheHistory) {
     EXPECT_FLOAT_EQ(editor().level_set().version_x100, 200.0f);
 }
 
-// Whole sets are kept for New File and Load File: the oldest steps go once the kept bytes
-// pass the budget, and the newest one always stays.
+// The set a New File or Load File replaces is kept: the oldest steps go once the kept sets
+// pass the budget, and the newest one always stays. The budget is counted here from the
+// levels kept, not by the history's own count.
 TEST_F(HistoryTest, KeptSetsStayWithinTheByteBudget) {
     EditHistory& history = *editor().history();
     new_file(QStringLiteral("100"));
-    const std::size_t one_set_step = history.bytes();
-    ASSERT_GT(one_set_step, 100 * sizeof(Level));
-    history.set_byte_budget(3 * one_set_step);
+    // Three replaced sets of 100 levels and the small steps between them fit, a fourth does
+    // not.
+    constexpr std::size_t kSetBytes = 100 * sizeof(Level);
+    history.set_byte_budget(3 * kSetBytes + kSetBytes / 2);
     for (int i = 0; i < 10; ++i) {
         paste_into(field("Text7"), QString::number(i + 1)); // a small step between the sets
         new_file(QStringLiteral("100"));
         EXPECT_LE(history.bytes(), history.byte_budget());
     }
     EXPECT_EQ(history.index(), history.count());
-    EXPECT_LT(history.count(), 10);
+    // The newest three New Files, each with its elevator step before it.
+    EXPECT_EQ(history.count(), 6);
     while (history.index() > 0) {
         history.undo();
     }
-    // The oldest state left is no longer the set of eight levels of the start.
+    // The oldest state left is the fresh set the seventh New File made.
     EXPECT_EQ(editor().level_set().level_count(), 100);
     EXPECT_EQ(editor().level_set().level(1).elevator, 0);
 
     // Only steps done can go: with all undone, none is dropped.
     history.set_byte_budget(1);
-    EXPECT_GT(history.count(), 1);
+    EXPECT_EQ(history.count(), 6);
     while (history.index() < history.count()) {
         history.redo();
     }
@@ -352,6 +404,30 @@ TEST_P(WholeStepChangeTest, UndoBringsBackEveryLevelItTouchedAndRedoAllOfItsResu
     }
     SCOPED_TRACE("redone");
     expect_unchanged(after);
+}
+
+// Ctrl+Z with the button held takes back the stroke so far at once, not when the button is
+// let go, and the drag goes on as a stroke of its own: undone alone, it leaves the cells the
+// first part had painted empty.
+TEST_F(WholeStepTest, UndoWithTheButtonHeldTakesBackTheStrokeSoFar) {
+    const auto cell = [this](int column) { return editor().level_set().level(1).cell(2, column); };
+    press(30, 30); // column 2, row 2
+    move_canvas(Qt::LeftButton, 50, 30);
+    ASSERT_EQ(cell(2), tile::wall);
+    ASSERT_EQ(cell(3), tile::wall);
+    key(Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_EQ(cell(2), tile::empty);
+    EXPECT_EQ(cell(3), tile::empty);
+    move_canvas(Qt::LeftButton, 90, 30);
+    release();
+    EXPECT_EQ(cell(2), tile::empty);
+    EXPECT_EQ(cell(5), tile::wall);
+    undo();
+    EXPECT_EQ(cell(5), tile::empty);
+    EXPECT_EQ(cell(2), tile::empty) << "the first part is no step of its own any more";
+    redo();
+    EXPECT_EQ(cell(5), tile::wall);
+    EXPECT_EQ(cell(2), tile::empty);
 }
 
 INSTANTIATE_TEST_SUITE_P(
