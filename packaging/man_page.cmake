@@ -6,8 +6,11 @@
 get_filename_component(page "${OUT}" NAME_WLE)
 get_filename_component(folder "${OUT}" DIRECTORY)
 set(roff "${folder}/${page}")
+# A build with AddressSanitizer would report the leaks of its own start-up on stderr, which
+# help2man takes into the page.
 execute_process(
-    COMMAND "${HELP2MAN}" --no-info --no-discard-stderr --name=${SUMMARY}
+    COMMAND "${CMAKE_COMMAND}" -E env ASAN_OPTIONS=detect_leaks=0
+            "${HELP2MAN}" --no-info --name=${SUMMARY}
             --version-string=${VERSION} --output=${roff} "${PROGRAM}"
     RESULT_VARIABLE result ERROR_VARIABLE errors)
 if(NOT result EQUAL 0)
