@@ -84,12 +84,13 @@ int run_check(const std::vector<std::string>& files, bool lint, std::ostream& ou
               std::ostream& err) {
     bool all_loaded = true;
     for (const std::string& file : files) {
-        ConsolePrompts prompts(err, true);
+        // With several files, the reader's lines say which file they are about.
+        ConsolePrompts prompts(err, true, files.size() > 1 ? file : std::string());
         CommandSink sink;
         if (lint) {
             sink.lint_as(file);
         }
-        const ReadOutcome outcome = read_level_file(file, prompts, sink);
+        const ReadOutcome outcome = read_level_file(file, prompts, sink, ReadFiles::named_by_user);
         if (outcome.loaded) {
             out << file << ": loaded, " << sink.summary() << '\n' << sink.findings();
         } else {
@@ -140,7 +141,7 @@ int run_normalize(const std::string& in, const std::string& out_name, bool conve
 int run_textconv(const std::string& file, std::ostream& out, std::ostream& err) {
     std::ostringstream reader_lines;
     ConsolePrompts prompts(reader_lines, true);
-    if (std::string table; read_info_table(file, prompts, table)) {
+    if (std::string table; read_info_table(file, prompts, ReadFiles::regular, table)) {
         err << reader_lines.str();
         out.write(table.data(), static_cast<std::streamsize>(table.size()));
         return kExitOk;
@@ -531,6 +532,10 @@ While a file is read, standard error gets one line for each thing the editor wou
   question: TEXT     the question asked about a file without carriage returns; check, info
                      and render answer yes, normalize yes unless --no-convert is given
   rejected: REASON   the file was not loaded, and why
+With several FILEs, check begins each of these lines with the file's name: "FILE: notice:
+TEXT", "FILE: question: TEXT", "FILE: rejected: REASON".
+check, info and diff read standard input for a FILE given as "-", and read a named pipe
+given by name (diff A <(git show HEAD:A), say); the other commands take regular files alone.
 A file that cannot be written is reported as "error: cannot write OUT: REASON", a LEVEL
 that FILE does not hold as "error: level LEVEL is out of range: FILE has COUNT levels,
 version VERSION".

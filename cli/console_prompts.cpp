@@ -3,7 +3,7 @@
 namespace nestwright::cli {
 
 bool ConsolePrompts::ask_yes_no(const std::string& text, const std::string& /*title*/) {
-    m_err << "question: " << text << '\n' << std::flush;
+    m_err << m_lead << "question: " << text << '\n' << std::flush;
     return m_convert_line_feeds;
 }
 
@@ -11,9 +11,9 @@ void ConsolePrompts::show_message(const std::string& text, const std::string& ti
                                   const std::string& detail) {
     // The rejection box says the same for every file; what a script needs is the reason.
     if (title == kRejectionTitle) {
-        m_err << "rejected: " << detail << '\n' << std::flush;
+        m_err << m_lead << "rejected: " << detail << '\n' << std::flush;
     } else {
-        m_err << "notice: " << text << '\n' << std::flush;
+        m_err << m_lead << "notice: " << text << '\n' << std::flush;
     }
 }
 

@@ -71,13 +71,14 @@ struct Side {
     LevelSet set;
 };
 
-// Reads a side as check does; false, with check's line printed, when the file is rejected.
+// Reads a side as check does, standard input and a named pipe included; false, with check's
+// line printed, when the file is rejected.
 bool read_side(Side& side, std::ostream& out, std::ostream& err) {
     if (side.absent) {
         return true;
     }
     ConsolePrompts prompts(err, true);
-    ReadOutcome outcome = read_level_file(side.file, prompts);
+    ReadOutcome outcome = read_level_file(side.file, prompts, ReadFiles::named_by_user);
     if (!outcome.loaded) {
         out << side.name << ": rejected, " << outcome.reason << '\n';
         return false;

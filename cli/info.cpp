@@ -167,9 +167,10 @@ void append_info_row(std::string& text, std::int16_t number, const Level& level)
     }
 }
 
-bool read_info_table(const std::string& file, ReaderPrompts& prompts, std::string& text) {
+bool read_info_table(const std::string& file, ReaderPrompts& prompts, ReadFiles files,
+                     std::string& text) {
     InfoTable table;
-    if (!read_level_file(file, prompts, table).loaded) {
+    if (!read_level_file(file, prompts, table, files).loaded) {
         return false;
     }
     text = table.text();
@@ -179,7 +180,7 @@ bool read_info_table(const std::string& file, ReaderPrompts& prompts, std::strin
 int run_info(const std::string& file, std::ostream& out, std::ostream& err) {
     ConsolePrompts prompts(err, true);
     std::string table;
-    if (!read_info_table(file, prompts, table)) {
+    if (!read_info_table(file, prompts, ReadFiles::named_by_user, table)) {
         return kExitRejected;
     }
     out.write(table.data(), static_cast<std::streamsize>(table.size()));

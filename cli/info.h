@@ -29,7 +29,9 @@ void append_info_row(std::string& text, std::int16_t number, const Level& level)
 
 // Reads `file` as check does, its questions and notices to `prompts`, and makes the whole
 // text that info prints of it; false, with `text` untouched, when the file is rejected.
-bool read_info_table(const std::string& file, ReaderPrompts& prompts, std::string& text);
+// `files` says whether standard input and a named pipe may be read (a name the user gave).
+bool read_info_table(const std::string& file, ReaderPrompts& prompts, ReadFiles files,
+                     std::string& text);
 
 // Reads `file` as check does and prints its version, its level count and the table; a
 // rejected file prints nothing on `out`.

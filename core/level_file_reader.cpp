@@ -754,13 +754,21 @@ ReadOutcome read_level_bytes(std::string_view bytes, ReaderPrompts& prompts, Rea
     });
 }
 
-ReadOutcome read_level_file(const std::string& name, ReaderPrompts& prompts) {
-    return read_into_set([&](LevelSink& sink) { return read_level_file(name, prompts, sink); });
+ReadOutcome read_level_file(const std::string& name, ReaderPrompts& prompts, ReadFiles files) {
+    return read_into_set(
+        [&](LevelSink& sink) { return read_level_file(name, prompts, sink, files); });
 }
 
-ReadOutcome read_level_file(const std::string& name, ReaderPrompts& prompts, LevelSink& sink) {
+ReadOutcome read_level_file(const std::string& name, ReaderPrompts& prompts, LevelSink& sink,
+                            ReadFiles files) {
     NativeReadFile file;
-    if (!file.open(path_from_name(name))) {
+    const bool by_user = files == ReadFiles::named_by_user;
+    const bool opened =
+        by_user && name == kStandardInputName
+            ? file.open_standard_input()
+            : file.open(path_from_name(name),
+                        by_user ? NativeReadFile::Pipes::read : NativeReadFile::Pipes::refused);
+    if (!opened) {
         return rejected(prompts, 0, "cannot open the file: " + file.error());
     }
     LineReader lines(file);

@@ -55,17 +55,25 @@ class LevelSink {
     virtual void take(int number, const Level& level) = 0;
 };
 
+// Which files read_level_file reads. The window reads regular files alone (a named pipe
+// among a folder's files would keep it waiting); a command-line tool reads what its user
+// names: a named pipe too, and its standard input for the name "-".
+enum class ReadFiles { regular, named_by_user };
+inline constexpr const char* kStandardInputName = "-";
+
 // Reads the file `name`, relative to the working folder. Only a regular file (or a link to
-// one) is read, a chunk at a time: memory stays within the set being built and one line, and
-// a line longer than 1 MiB rejects the file.
-ReadOutcome read_level_file(const std::string& name, ReaderPrompts& prompts);
+// one) is read, unless `files` says otherwise, a chunk at a time: memory stays within the set
+// being built and one line, and a line longer than 1 MiB rejects the file, a pipe's too.
+ReadOutcome read_level_file(const std::string& name, ReaderPrompts& prompts,
+                            ReadFiles files = ReadFiles::regular);
 
 // Reads a level file's bytes already in memory; the same rules as read_level_file.
 ReadOutcome read_level_bytes(std::string_view bytes, ReaderPrompts& prompts);
 
 // The same, handing the levels to `sink` instead of keeping them: the outcome's set then
 // holds the version alone.
-ReadOutcome read_level_file(const std::string& name, ReaderPrompts& prompts, LevelSink& sink);
+ReadOutcome read_level_file(const std::string& name, ReaderPrompts& prompts, LevelSink& sink,
+                            ReadFiles files = ReadFiles::regular);
 ReadOutcome read_level_bytes(std::string_view bytes, ReaderPrompts& prompts, LevelSink& sink);
 
 // The reader takes the blocks and lines that the writer makes in one go, faster than line by

@@ -16,6 +16,7 @@
 #else
 #include <dirent.h>
 #include <fcntl.h>
+#include <poll.h>
 #include <sys/stat.h>
 #include <unistd.h>
 #endif
@@ -56,7 +57,7 @@ std::string NativeReadFile::error() const {
 
 // Windows has no named pipes among the files of a folder, but a name such as CON or NUL
 // opens a device wherever it stands; the handle's type tells them from disk files.
-bool NativeReadFile::open(const std::filesystem::path& path) {
+bool NativeReadFile::open(const std::filesystem::path& path, Pipes pipes) {
     close();
     m_failure = Failure::none;
     std::error_code ignored;
@@ -69,7 +70,14 @@ bool NativeReadFile::open(const std::filesystem::path& path) {
         fail(Failure::system, errno);
         return false;
     }
+    return take_opened(pipes);
+}
+
+bool NativeReadFile::take_opened(Pipes pipes) {
     const DWORD type = GetFileType(reinterpret_cast<HANDLE>(_get_osfhandle(m_fd)));
+    if (type == FILE_TYPE_PIPE && pipes == Pipes::read) {
+        return true;
+    }
     if (type == FILE_TYPE_PIPE) {
         fail(Failure::fifo);
         return false;
@@ -79,6 +87,19 @@ bool NativeReadFile::open(const std::filesystem::path& path) {
         return false;
     }
     return true;
+}
+
+// A copy of descriptor 0, read as bytes: the C runtime would turn CR LF into LF.
+bool NativeReadFile::open_standard_input() {
+    close();
+    m_failure = Failure::none;
+    m_fd = _dup(0);
+    if (m_fd < 0) {
+        fail(Failure::system, errno);
+        return false;
+    }
+    _setmode(m_fd, _O_BINARY);
+    return take_opened(Pipes::read);
 }
 
 void NativeReadFile::close() {
@@ -118,7 +139,7 @@ regular_files_in(const std::filesystem::path& folder,
 
 #else
 
-bool NativeReadFile::open(const std::filesystem::path& path) {
+bool NativeReadFile::open(const std::filesystem::path& path, Pipes pipes) {
     close();
     m_failure = Failure::none;
     // O_NONBLOCK: a named pipe opens at once instead of waiting for a writer, and it is
@@ -139,12 +160,55 @@ bool NativeReadFile::open(const std::filesystem::path& path) {
     if (S_ISREG(status.st_mode)) {
         return true; // for a regular file O_NONBLOCK changes nothing
     }
+    if (S_ISFIFO(status.st_mode) && pipes == Pipes::read) {
+        return wait_for_writer();
+    }
+    refuse(status);
+    return false;
+}
+
+// A pipe opened without waiting reads as ended until its first writer comes. poll() waits
+// for that writer's bytes, or for it to have come and gone (a hang-up); from then on the
+// pipe is read waiting, as any reader of a pipe reads it. Opening it again to wait in open()
+// would lose what a writer that came and went at once had written.
+bool NativeReadFile::wait_for_writer() {
+    pollfd wanted{m_fd, POLLIN, 0};
+    while (::poll(&wanted, 1, -1) < 0) {
+        if (errno != EINTR) {
+            fail(Failure::system, errno);
+            return false;
+        }
+    }
+    const int flags = ::fcntl(m_fd, F_GETFL);
+    if (flags < 0 || ::fcntl(m_fd, F_SETFL, flags & ~O_NONBLOCK) < 0) {
+        fail(Failure::system, errno);
+        return false;
+    }
+    return true;
+}
+
+bool NativeReadFile::open_standard_input() {
+    close();
+    m_failure = Failure::none;
+    m_fd = ::fcntl(STDIN_FILENO, F_DUPFD_CLOEXEC, 0);
+    struct stat status {};
+    if (m_fd < 0 || ::fstat(m_fd, &status) != 0) {
+        fail(Failure::system, errno);
+        return false;
+    }
+    if (S_ISREG(status.st_mode) || S_ISFIFO(status.st_mode) || S_ISSOCK(status.st_mode)) {
+        return true;
+    }
+    refuse(status);
+    return false;
+}
+
+void NativeReadFile::refuse(const struct stat& status) {
     fail(S_ISDIR(status.st_mode)                              ? Failure::folder
          : S_ISFIFO(status.st_mode)                           ? Failure::fifo
          : S_ISCHR(status.st_mode) || S_ISBLK(status.st_mode) ? Failure::device
          : S_ISSOCK(status.st_mode)                           ? Failure::socket
                                                               : Failure::other);
-    return false;
 }
 
 void NativeReadFile::close() {
@@ -159,6 +223,12 @@ std::ptrdiff_t NativeReadFile::read(char* buffer, std::size_t size) {
         const ssize_t got = ::read(m_fd, buffer, size);
         if (got >= 0) {
             return got;
+        }
+        if (errno == EAGAIN || errno == EWOULDBLOCK) {
+            // A standard input left non-blocking by whoever started the program.
+            pollfd wanted{m_fd, POLLIN, 0};
+            ::poll(&wanted, 1, -1);
+            continue;
         }
         if (errno != EINTR) {
             m_failure = Failure::system;

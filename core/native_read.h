@@ -7,22 +7,35 @@
 #include <string>
 #include <vector>
 
+#ifndef _WIN32
+struct stat;
+#endif
+
 namespace nestwright {
 
 // A file opened for reading by NativeReadFile: a regular file, or a link to one. Anything
 // else (a folder, a named pipe, a device, a socket) is refused at the open, which never
 // blocks: opening a named pipe for reading would otherwise wait for a writer for ever, and
-// a device such as /dev/zero never ends.
+// a device such as /dev/zero never ends. Pipes are read only when the caller asks for them.
 class NativeReadFile {
   public:
+    // What open() takes besides regular files. The window opens regular files alone, since a
+    // named pipe among the files of a folder would keep it waiting; a command-line tool reads
+    // what its user names, a named pipe (or the pipe of a shell's <(...)) included.
+    enum class Pipes { refused, read };
+
     NativeReadFile() = default;
     ~NativeReadFile() { close(); }
     NativeReadFile(const NativeReadFile&) = delete;
     NativeReadFile& operator=(const NativeReadFile&) = delete;
 
     // Opens `path`; closes the file opened before. False, with error() saying why, when it
-    // cannot be opened or is no regular file.
-    bool open(const std::filesystem::path& path);
+    // cannot be opened or is no regular file (nor, with Pipes::read, a pipe). A named pipe
+    // that is read waits in open() for its first writer, as any reader of a pipe does.
+    bool open(const std::filesystem::path& path, Pipes pipes = Pipes::refused);
+    // Reads the program's standard input: a regular file, a pipe or a socket. A terminal or
+    // another device is refused, so that a stray "-" never waits for typing.
+    bool open_standard_input();
     void close();
     bool is_open() const;
 
@@ -35,6 +48,12 @@ class NativeReadFile {
     std::string error() const;
 
   private:
+#ifdef _WIN32
+    bool take_opened(Pipes pipes);
+#else
+    bool wait_for_writer();
+    void refuse(const struct stat& status);
+#endif
     enum class Failure { none, system, folder, fifo, device, socket, other };
     void fail(Failure failure, int code = 0);
 

@@ -246,6 +246,10 @@ void Form1::dropEvent(QDropEvent* event) {
         return;
     }
     event->acceptProposedAction();
+    load_dropped_file(file);
+}
+
+void Form1::load_dropped_file(const QString& file) {
     load_file(file);
 }
 

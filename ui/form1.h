@@ -89,6 +89,9 @@ class Form1 : public QWidget, private HistoryTarget {
     // The level overview window (form1_overview.cpp): opened by F2 or Ctrl+L, null until then.
     void open_level_overview();
     LevelOverview* level_overview() const { return m_overview; }
+    // Loads the level file `file` (absolute, or relative to the game folder) as a file
+    // dropped on the window is loaded: the file given on the command line.
+    void load_dropped_file(const QString& file);
     // Shows level `number` as Previous and Next do; nothing before a set exists.
     void show_level(std::int16_t number);
 

@@ -4,6 +4,9 @@
 #include "game/form2.h"
 #include "ui/form1.h"
 
+#include <QTimer>
+#include <utility>
+
 namespace nestwright {
 
 namespace {
@@ -22,6 +25,7 @@ void Startup::open_main_window() {
     switch (form->load_step()) {
     case Form1::LoadStep::shown:
         m_form1 = std::move(form);
+        load_file_waiting();
         break;
     case Form1::LoadStep::no_game_folder_file:
         ask_for_game_folder(kDefaultGameFolder);
@@ -30,6 +34,22 @@ void Startup::open_main_window() {
         ask_for_game_folder(form->folder_text_read());
         break;
     }
+}
+
+void Startup::load_when_shown(const QString& file) {
+    m_file_to_load = file;
+    load_file_waiting();
+}
+
+void Startup::load_file_waiting() {
+    if (!m_form1 || m_file_to_load.isEmpty()) {
+        return;
+    }
+    // From the event loop, as a drop comes: the window is shown and its boxes have a parent.
+    QTimer::singleShot(0, m_form1.get(),
+                       [form = m_form1.get(), file = std::exchange(m_file_to_load, QString())] {
+                           form->load_dropped_file(file);
+                       });
 }
 
 void Startup::ask_for_game_folder(const QString& folder_text) {

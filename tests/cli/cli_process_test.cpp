@@ -210,6 +210,83 @@ INSTANTIATE_TEST_SUITE_P(Signals, StoppedSaves, ::testing::Values(SIGTERM, SIGIN
                          });
 #endif
 
+// ---- standard input and the pipes of a shell ----
+
+struct ReadProcess {
+    int code = -1;
+    std::string out;
+    std::string err;
+};
+
+// Runs the tool in the test's folder with `input` on its standard input.
+ReadProcess run_with_input(const QString& program, const QStringList& arguments,
+                           const std::string& input) {
+    QProcess process;
+    process.setWorkingDirectory(QString::fromStdString(fs::current_path().string()));
+    process.start(program, arguments);
+    EXPECT_TRUE(process.waitForStarted()) << process.errorString().toStdString();
+    process.write(input.data(), static_cast<qint64>(input.size()));
+    process.closeWriteChannel();
+    EXPECT_TRUE(process.waitForFinished(60000));
+    return {process.exitCode(), process.readAllStandardOutput().toStdString(),
+            process.readAllStandardError().toStdString()};
+}
+
+const std::string kPipedSet = "[levels]\r\nVersion=101\r\nNumberPresent=1\r\n[1]\r\n1\r\n";
+
+struct StandardInputCase {
+    const char* name;
+    QStringList arguments; // "-" is standard input; same.txt holds what it is given
+    std::string out;       // how the output begins
+    int code;
+};
+void PrintTo(const StandardInputCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class StandardInput : public InTempFolder,
+                      public ::testing::WithParamInterface<StandardInputCase> {};
+
+TEST_P(StandardInput, IsReadForADash) {
+    const StandardInputCase& c = GetParam();
+    write_file_bytes("same.txt", kPipedSet);
+    const ReadProcess run = run_with_input(QStringLiteral(NESTWRIGHT_CLI), c.arguments, kPipedSet);
+    EXPECT_EQ(run.out.substr(0, c.out.size()), c.out);
+    EXPECT_EQ(run.err, "");
+    EXPECT_EQ(run.code, c.code);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Commands, StandardInput,
+    ::testing::Values(
+        StandardInputCase{
+            "check",
+            {QStringLiteral("check"), QStringLiteral("same.txt"), QStringLiteral("-")},
+            "same.txt: loaded, 1 level, version 101\n-: loaded, 1 level, version 101\n",
+            0},
+        StandardInputCase{
+            "info", {QStringLiteral("info"), QStringLiteral("-")}, "version: 101\nlevels: 1\n", 0},
+        StandardInputCase{"diff",
+                          {QStringLiteral("diff"), QStringLiteral("-"), QStringLiteral("same.txt")},
+                          "",
+                          0}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+#ifndef _WIN32
+// The README's way to compare a file with an older version of it: the shell hands the tool
+// the pipe of <(...) by a name of /dev/fd.
+TEST_F(SavingProcesses, DiffComparesWithTheOutputOfAShellCommand) {
+    write_file_bytes("old.txt", kPipedSet);
+    write_file_bytes("new.txt", "[levels]\r\nVersion=102\r\nNumberPresent=1\r\n[1]\r\n1\r\n");
+    const QString command = QStringLiteral("'%1' diff <(cat old.txt) new.txt").arg(NESTWRIGHT_CLI);
+    const ReadProcess run =
+        run_with_input(QStringLiteral("bash"), {QStringLiteral("-c"), command}, "");
+    EXPECT_EQ(run.err, "");
+    EXPECT_EQ(run.code, 1);
+    EXPECT_NE(run.out.find("\n+++ new.txt\nversion: 101 -> 102\n"), std::string::npos) << run.out;
+}
+#endif
+
 } // namespace
 
 int main(int argc, char* argv[]) {

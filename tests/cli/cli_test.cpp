@@ -1,4 +1,5 @@
 #include "cli/commands.h"
+#include "cli/diff.h"
 #include "core/level_file.h"
 #include "core/level_file_reader.h"
 #include "core/level_set.h"
@@ -25,11 +26,15 @@
 #include <string>
 #include <string_view>
 #include <system_error>
+#include <thread>
 #include <vector>
 
 #ifndef _WIN32
+#include <csignal>
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
+#include <unistd.h>
 #endif
 
 using namespace nestwright;
@@ -126,24 +131,12 @@ void PrintTo(const HostileCheckCase& c, std::ostream* os) {
     *os << c.name;
 }
 
-// The pipe of the running case, watched so that a check waiting in open() cannot hang.
-std::unique_ptr<hostile::UnwrittenFifo> g_fifo;
-
 std::string link_to_dev_zero() {
 #ifdef _WIN32
     return hostile::kNoDevZero;
 #else
     fs::create_symlink("/dev/zero", "bad.txt");
     return {};
-#endif
-}
-
-std::string unwritten_fifo() {
-#ifdef _WIN32
-    return hostile::kNoFifoInFolders;
-#else
-    g_fifo = std::make_unique<hostile::UnwrittenFifo>("bad.txt");
-    return g_fifo->made() ? std::string() : "mkfifo failed";
 #endif
 }
 
@@ -156,11 +149,6 @@ TEST_P(HostileCheckTest, PrintsTheReasonItIsRejected) {
         GTEST_SKIP() << why;
     }
     const CliResult result = run({"check", "bad.txt"});
-    if (g_fifo) {
-        g_fifo->release();
-        EXPECT_FALSE(g_fifo->rescued()) << "check waited for a writer";
-        g_fifo.reset();
-    }
     EXPECT_EQ(result.code, cli::kExitRejected);
     EXPECT_EQ(result.out, "bad.txt: rejected, " + c.reason + "\n");
     EXPECT_EQ(result.err, "rejected: " + c.reason + "\n");
@@ -177,10 +165,7 @@ INSTANTIATE_TEST_SUITE_P(
                                        },
                                        "line 2: a line is longer than 1048576 bytes"},
                       HostileCheckCase{"link_to_dev_zero", link_to_dev_zero,
-                                       "cannot open the file: it is a device, not a regular file"},
-                      HostileCheckCase{
-                          "fifo", unwritten_fifo,
-                          "cannot open the file: it is a named pipe (FIFO), not a regular file"}),
+                                       "cannot open the file: it is a device, not a regular file"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 #ifdef _WIN32
@@ -209,9 +194,71 @@ TEST_F(CliTest, CheckReportsEveryFileInOrderAndFailsWhenAnyIsRejected) {
                               missing_reason +
                               "\n"
                               "-dash.txt: loaded, 2 levels, version 100\n");
-    EXPECT_EQ(result.err, "rejected: " + missing_reason + "\n");
+    EXPECT_EQ(result.err, "missing.txt: rejected: " + missing_reason + "\n");
     EXPECT_EQ(folder_listing(), (std::set<std::string>{"good.txt", "-dash.txt"}));
 }
+
+// With several files, each of the reader's lines names the file it is about; with one, the
+// line stands alone, as before.
+TEST_F(CliTest, CheckOfSeveralFilesNamesTheFileOfEachQuestionNoticeAndRejection) {
+    write_file_bytes("lf.txt", "[levels]\nNumberPresent=1\n[1]\n");
+    write_file_bytes("notice.txt", crlf_lines({"[levels]", "Speed=5", "NumberPresent=1", "[1]"}));
+    write_file_bytes("bad.txt", crlf_lines({"[levels]", "NumberPresent=1", "[1]", "9"}));
+    const std::string question = kQuestionLine.substr(0, kQuestionLine.size() - 1);
+
+    const CliResult several = run({"check", "lf.txt", "notice.txt", "bad.txt"});
+    EXPECT_EQ(several.code, cli::kExitRejected);
+    EXPECT_EQ(several.err, "lf.txt: " + question + "\n" +
+                               "notice.txt: notice: Invalid line: speed=5\n"
+                               "bad.txt: rejected: line 4: grid row begins with 9\n");
+
+    const CliResult one = run({"check", "bad.txt"});
+    EXPECT_EQ(one.err, "rejected: line 4: grid row begins with 9\n");
+}
+
+#ifndef _WIN32
+// A named pipe given on the command line is read, by check, info and diff alike: its writer
+// comes after the tool has opened it, or has come and gone before the tool reads.
+struct PipeCase {
+    const char* name;
+    std::vector<std::string> args; // "pipe.txt" is the pipe
+    std::string out;               // how the output begins (info's table follows its header)
+    int code;
+};
+void PrintTo(const PipeCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class NamedPipeTest : public InTemporaryFolder, public ::testing::TestWithParam<PipeCase> {};
+
+TEST_P(NamedPipeTest, IsReadWhenItIsNamed) {
+    const PipeCase& c = GetParam();
+    const std::string bytes =
+        crlf_lines({"[levels]", "Version=101", "NumberPresent=1", "[1]", "1"});
+    write_file_bytes("same.txt", bytes);
+    ASSERT_EQ(::mkfifo("pipe.txt", 0600), 0) << std::generic_category().message(errno);
+    // A tool that closed the pipe unread would otherwise end the test by SIGPIPE.
+    std::signal(SIGPIPE, SIG_IGN);
+    // The writer waits in its open until the pipe has a reader.
+    std::thread writer([&bytes] { std::ofstream("pipe.txt", std::ios::binary) << bytes; });
+    const CliResult result = run(c.args);
+    // A reader of the test's own lets a writer still waiting (the tool refused the pipe
+    // before it came) write and end.
+    const int release = ::open("pipe.txt", O_RDONLY | O_NONBLOCK);
+    writer.join();
+    ::close(release);
+    EXPECT_EQ(result.out.substr(0, c.out.size()), c.out);
+    EXPECT_EQ(result.code, c.code);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Commands, NamedPipeTest,
+    ::testing::Values(
+        PipeCase{"check", {"check", "pipe.txt"}, "pipe.txt: loaded, 1 level, version 101\n", 0},
+        PipeCase{"info", {"info", "pipe.txt"}, "version: 101\nlevels: 1\n", 0},
+        PipeCase{"diff", {"diff", "same.txt", "pipe.txt"}, "", cli::kDiffEqual}),
+    [](const auto& info) { return std::string(info.param.name); });
+#endif
 
 // ---- normalize ----
 

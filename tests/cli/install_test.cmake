@@ -23,12 +23,23 @@ foreach(path "${PREFIX}/bin/nestwright${EXE_SUFFIX}" "${cli}"
 endforeach()
 
 file(STRINGS "${desktop}" lines)
-foreach(wanted "[Desktop Entry]" "Type=Application" "Exec=nestwright" "Icon=nestwright")
+foreach(wanted "[Desktop Entry]" "Type=Application" "Icon=nestwright")
     list(FIND lines "${wanted}" found)
     if(found EQUAL -1)
         message(FATAL_ERROR "${desktop} has no line ${wanted}")
     endif()
 endforeach()
+
+# The editor is started in its own folder of the user's (packaging/nestwright.desktop).
+file(READ "${desktop}" entry)
+string(FIND "${entry}" "\nExec=sh -c " exec_found)
+string(FIND "${entry}" " nestwright %f\n" file_found)
+if(exec_found EQUAL -1 OR file_found EQUAL -1)
+    set(exec_found -1)
+endif()
+if(exec_found EQUAL -1)
+    message(FATAL_ERROR "${desktop} does not start nestwright with the file it is given")
+endif()
 
 # The PNG signature, then the IHDR chunk: width and height as 4-byte big-endian numbers.
 file(READ "${icon}" header LIMIT 24 HEX)

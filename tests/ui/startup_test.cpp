@@ -3,6 +3,7 @@
 #include "tests/ui/editor_fixture.h"
 
 #include "core/level_file.h"
+#include "ui/editor_arguments.h"
 
 #include <QApplication>
 #include <QFile>
@@ -539,6 +540,107 @@ TEST_F(StartupTest, BannerClickShowsTheAboutBoxAndChangesNothing) {
     EXPECT_EQ(host.calls.size(), 1u);
     expect_unchanged(before);
 }
+
+// ---- the command line ----
+
+QByteArray level_file_bytes(int levels) {
+    LevelSet set;
+    new_level_set(set, static_cast<std::int16_t>(levels));
+    return QByteArray::fromStdString(level_file_text(set));
+}
+
+struct CommandLine {
+    const char* name;
+    QStringList words;
+    EditorArguments::Action action;
+    QString file; // relative to the start folder; empty for none
+    QString problem;
+};
+void PrintTo(const CommandLine& line, std::ostream* out) {
+    *out << line.name;
+}
+
+class CommandLineTest : public StartupTest, public ::testing::WithParamInterface<CommandLine> {};
+
+TEST_P(CommandLineTest, IsReadAsItSays) {
+    const CommandLine& line = GetParam();
+    const EditorArguments arguments = parse_editor_arguments(line.words);
+    EXPECT_EQ(arguments.action, line.action);
+    EXPECT_EQ(arguments.file,
+              line.file.isEmpty() ? QString() : QDir(start_folder()).absoluteFilePath(line.file));
+    EXPECT_EQ(arguments.problem, line.problem);
+}
+
+using Action = EditorArguments::Action;
+INSTANTIATE_TEST_SUITE_P(
+    Words, CommandLineTest,
+    ::testing::Values(
+        CommandLine{"none", {}, Action::run, {}, {}},
+        CommandLine{
+            "file", {QStringLiteral("levels.txt")}, Action::run, QStringLiteral("levels.txt"), {}},
+        CommandLine{"dash_file_after_end_of_options",
+                    {QStringLiteral("--"), QStringLiteral("-x.txt")},
+                    Action::run,
+                    QStringLiteral("-x.txt"),
+                    {}},
+        CommandLine{"help", {QStringLiteral("--help")}, Action::help, {}, {}},
+        CommandLine{"short_help_after_file",
+                    {QStringLiteral("a.txt"), QStringLiteral("-h")},
+                    Action::help,
+                    {},
+                    {}},
+        CommandLine{"version", {QStringLiteral("--version")}, Action::version, {}, {}},
+        CommandLine{"unknown_option",
+                    {QStringLiteral("--bogus")},
+                    Action::usage_error,
+                    {},
+                    QStringLiteral("unknown option '--bogus'")},
+        CommandLine{"qt_option",
+                    {QStringLiteral("-reverse")},
+                    Action::usage_error,
+                    {},
+                    QStringLiteral("unknown option '-reverse'")},
+        CommandLine{"two_files",
+                    {QStringLiteral("a.txt"), QStringLiteral("b.txt")},
+                    Action::usage_error,
+                    {},
+                    QStringLiteral("only one FILE can be given")}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// The file of the command line, named relative to the start folder, is loaded once the
+// window is up, though the game folder (which holds a file of that name too) has become the
+// working folder by then; on a first run, once the dialog has opened the window.
+class FileOnCommandLine : public StartupTest, public ::testing::WithParamInterface<bool> {};
+
+TEST_P(FileOnCommandLine, IsLoadedOnceTheWindowIsUp) {
+    const bool first_run = GetParam();
+    QFile start_file(QDir(start_folder()).filePath(QStringLiteral("levels.txt")));
+    ASSERT_TRUE(start_file.open(QIODevice::WriteOnly));
+    start_file.write(level_file_bytes(3));
+    start_file.close();
+    write_game_file(QStringLiteral("levels.txt"), level_file_bytes(2));
+    if (!first_run) {
+        write_game_folder_file(game_folder().toLocal8Bit() + "\r\n");
+    }
+    const EditorArguments arguments = parse_editor_arguments({QStringLiteral("levels.txt")});
+
+    start_program();
+    startup->load_when_shown(arguments.file);
+    if (first_run) {
+        ASSERT_EQ(startup->main_window(), nullptr);
+        confirm_folder(game_folder());
+    }
+    ASSERT_NE(startup->main_window(), nullptr);
+    expect_working_folder(game_folder());
+    EXPECT_FALSE(editor().set_loaded) << "loaded before the event loop ran";
+    QTRY_VERIFY(editor().set_loaded);
+    EXPECT_EQ(editor().level_set().level_count(), 3);
+    EXPECT_EQ(host.count(HostCall::Kind::beep), 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(Starts, FileOnCommandLine, ::testing::Bool(), [](const auto& info) {
+    return info.param ? "first_run" : "known_folder";
+});
 
 } // namespace
 } // namespace nestwright::testing
