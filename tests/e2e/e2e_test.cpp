@@ -425,7 +425,8 @@ class WindowManager {
         environment.remove(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"));
         m_process.setProcessEnvironment(environment);
         m_process.setProcessChannelMode(QProcess::MergedChannels);
-        m_process.setStandardOutputFile(folder + QStringLiteral("/openbox.log"));
+        m_log_path = folder + QStringLiteral("/openbox.log");
+        m_process.setStandardOutputFile(m_log_path);
         m_process.start(QStringLiteral("openbox"), QStringList());
         if (!m_process.waitForStarted(kTimeoutMs)) {
             return QStringLiteral("openbox did not start: ") + m_process.errorString();
@@ -434,14 +435,18 @@ class WindowManager {
         const bool managing = wait_until(
             [&] { return probe.answered() || m_process.state() == QProcess::NotRunning; });
         if (!managing || m_process.state() == QProcess::NotRunning) {
-            return QStringLiteral("openbox did not take over the screen: ") +
-                   QString::fromLocal8Bit(file_bytes(folder + QStringLiteral("/openbox.log")));
+            return QStringLiteral("openbox did not take over the screen: ") + log();
         }
         return {};
     }
 
+    bool started() const { return !m_log_path.isEmpty(); }
+    // What openbox printed, for a failed test.
+    QString log() const { return QString::fromLocal8Bit(file_bytes(m_log_path)); }
+
   private:
     QProcess m_process;
+    QString m_log_path;
 };
 
 // ---------------------------------------------------------------------------------------------
@@ -525,6 +530,10 @@ class EditorEndToEnd : public ::testing::Test {
             std::cerr << "--- editor output ---\n"
                       << m_editor.log().toStdString() << "--- Xvfb output ---\n"
                       << m_screen.log().toStdString() << std::endl;
+            if (m_window_manager.started()) {
+                std::cerr << "--- window manager output ---\n"
+                          << m_window_manager.log().toStdString() << std::endl;
+            }
             save_screenshot(QRect(QPoint(0, 0), kScreenSize));
         }
     }
