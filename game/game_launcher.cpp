@@ -9,10 +9,12 @@ namespace nestwright {
 
 namespace {
 
+#ifndef Q_OS_WIN
 bool is_windows_program(const QString& path) {
     QFile file(path);
     return file.open(QIODevice::ReadOnly) && file.read(2) == "MZ";
 }
+#endif
 
 } // namespace
 

@@ -708,7 +708,6 @@ std::vector<GameCase> games_that_cannot_start() {
 INSTANTIATE_TEST_SUITE_P(Games, GameThatCannotStart, ::testing::ValuesIn(games_that_cannot_start()),
                          [](const auto& info) { return std::string(info.param.name); });
 
-#ifndef Q_OS_WIN
 TEST_F(TestLevelFaults, AGameTheSystemCannotRunIsReportedWithTheSystemsReason) {
     // Marked as a program, but neither a program nor a script the system can run.
     write_file(game_path(QStringLiteral("hatchrun.exe")), QByteArray(64, '\x7f'),
@@ -727,7 +726,6 @@ TEST_F(TestLevelFaults, AGameTheSystemCannotRunIsReportedWithTheSystemsReason) {
     EXPECT_FALSE(lines[1].trimmed().isEmpty()) << "the system's reason";
     expect_editor_as_it_was(before);
 }
-#endif
 
 // A game that ends with an error at once has not been played: the editor comes back and
 // says so.
