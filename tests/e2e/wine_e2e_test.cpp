@@ -40,7 +40,7 @@ const QString kNoticeTitle = QStringLiteral("Hatchrun Level Editor");
 
 // A path of this machine as a Windows program under wine names it: on the drive Z:.
 QString windows_path(const QString& path) {
-    return QStringLiteral("Z:") + QDir::toNativeSeparators(path).replace(QLatin1Char('/'), '\\');
+    return QStringLiteral("Z:") + QString(path).replace(QLatin1Char('/'), QLatin1Char('\\'));
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -170,7 +170,7 @@ QRect in_frame(QPoint frame, int left, int top, int width, int height) {
     return {frame + QPoint(twips(left), twips(top)), QSize(twips(width), twips(height))};
 }
 
-// A button's face, within its 2-pixel edges.
+// A button's face, a pixel clear of its 2-pixel edges.
 QRect face(const QRect& button) {
     return button.adjusted(3, 3, -3, -3);
 }
