@@ -4,11 +4,13 @@
 # what it installed against the zip of the same files; starts the installed editor offscreen
 # in the folder its Start-menu entry starts it in, until it has drawn its first window; runs
 # the installed nestwright-cli.exe --help; uninstalls it silently and checks that nothing of
-# it is left: no file, no folder, no shortcut, no registry key.
-# Run as: windows_installer_test.sh BUILD_DIR WORK_DIR
+# it is left: no file, no folder, no shortcut, no registry key. On the way, the installed
+# tool draws a sheet of levels with their numbers in the fonts Windows keeps in its folder.
+# Run as: windows_installer_test.sh BUILD_DIR WORK_DIR SAMPLE_LEVEL_FILE
 set -euo pipefail
 build="$1"
 work="$2"
+sample="$3"
 rm -rf "$work"
 mkdir -p "$work"
 cpack --config "$build/CPackConfig.cmake" -B "$work/packages" >"$work/cpack.log" 2>&1 ||
@@ -30,6 +32,8 @@ fail() { echo "windows_installer_test: $*"; exit 1; }
 "$wine" wineboot --init >"$work/wineboot.log" 2>&1 || { cat "$work/wineboot.log"; exit 1; }
 "$wineserver" -w
 drive_c="$WINEPREFIX/drive_c"
+# The fonts a Windows machine keeps in its Windows folder: wine's own (Debian's fonts-wine).
+ln -s /usr/share/wine/fonts/* "$drive_c/windows/Fonts/"
 user="$(ls "$drive_c/users" | grep -v -x -e Public -e Default | head -n 1)"
 profile="$drive_c/users/$user"
 uninstall_key='HKCU\Software\Microsoft\Windows\CurrentVersion\Uninstall\Nestwright'
@@ -79,6 +83,22 @@ case "$help" in
 "Usage: nestwright-cli COMMAND [ARGUMENTS]"*) ;;
 *) fail "the installed nestwright-cli.exe --help says: $help" ;;
 esac
+
+# The drawing program draws offscreen, where Qt reads its fonts from a folder: Windows' own
+# unless told otherwise. A sheet drawn so holds the levels' numbers, which one drawn with a
+# folder of no fonts lacks.
+mkdir -p "$work/no fonts"
+sample_windows="Z:$(printf '%s' "$sample" | tr / '\\')"
+"$wine" "$target_unix/bin/nestwright-cli.exe" render "$sample_windows" --sheet \
+    'C:\sheet.png' >"$work/render.log" 2>&1 || { cat "$work/render.log"; fail "render failed"; }
+WINEQT_QPA_FONTDIR="Z:$(printf '%s' "$work/no fonts" | tr / '\\')" \
+    "$wine" "$target_unix/bin/nestwright-cli.exe" render "$sample_windows" --sheet \
+    'C:\sheet without fonts.png' >>"$work/render.log" 2>&1 ||
+    { cat "$work/render.log"; fail "render failed"; }
+if cmp -s "$drive_c/sheet.png" "$drive_c/sheet without fonts.png"; then
+    fail "the sheet holds no level numbers: the drawing program found no fonts"
+fi
+rm "$drive_c/sheet.png" "$drive_c/sheet without fonts.png"
 
 # The installed editor, offscreen, in the Start-menu entry's folder, which holds no
 # hatchrun.txt yet: it opens its first-run dialog. Qt's painting log says when a window has
