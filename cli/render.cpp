@@ -47,6 +47,12 @@ void prepare_drawing() {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) {
         qputenv("QT_QPA_PLATFORM", "offscreen");
     }
+#ifdef Q_OS_WIN
+    // Offscreen on Windows, Qt reads its fonts from a folder: the system's own.
+    if (qEnvironmentVariableIsEmpty("QT_QPA_FONTDIR")) {
+        qputenv("QT_QPA_FONTDIR", qgetenv("SystemRoot") + "\\Fonts");
+    }
+#endif
     qInstallMessageHandler(quiet_qt_messages);
     static int argc = 1;
     static char name[] = "nestwright-cli";

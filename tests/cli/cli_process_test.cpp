@@ -1,6 +1,7 @@
 // Saves of the command-line tool as processes of their own: two at once onto one file, and
 // one killed while it writes. Whatever happens, the target holds one whole level file.
 #include "core/level_file.h"
+#include "tests/common/printed_lines.h"
 #include "tests/core/test_support.h"
 
 #include <QCoreApplication>
@@ -90,13 +91,28 @@ TEST_F(SavingProcesses, SavesOfOneTargetAtOnceEachPutTheirWholeFileInPlace) {
         for (const std::string& in : inputs) {
             saves.push_back(start_normalize(in, "out.txt"));
         }
+        int put_in_place = 0;
         for (const auto& save : saves) {
             ASSERT_TRUE(save->waitForFinished(60'000));
             EXPECT_EQ(save->exitStatus(), QProcess::NormalExit);
-            EXPECT_EQ(save->exitCode(), 0) << save->readAllStandardError().toStdString();
-            EXPECT_EQ(save->readAllStandardOutput().toStdString(),
-                      "out.txt: written, 300 levels, version 102\n");
+            const std::string out =
+                nestwright::testing::printed_lines(save->readAllStandardOutput().toStdString());
+            const std::string err =
+                nestwright::testing::printed_lines(save->readAllStandardError().toStdString());
+#ifdef _WIN32
+            // Windows refuses to replace a file while another save moves its own file onto
+            // it (the target is open for that moment): such a save says so and changes
+            // nothing, which the checks of the target below hold it to.
+            if (save->exitCode() == 1 && out.empty()) {
+                EXPECT_TRUE(err.starts_with("error: cannot write out.txt: ")) << err;
+                continue;
+            }
+#endif
+            EXPECT_EQ(save->exitCode(), 0) << err;
+            EXPECT_EQ(out, "out.txt: written, 300 levels, version 102\n");
+            ++put_in_place;
         }
+        EXPECT_GE(put_in_place, 1) << "every save was refused";
         // The set of the save that put its file in place last, whole.
         const std::string written = read_file_bytes("out.txt");
         EXPECT_TRUE(std::find(sets.begin(), sets.end(), written) != sets.end())

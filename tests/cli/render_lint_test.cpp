@@ -10,6 +10,7 @@
 #include "drawing/level_drawing.h"
 #include "tests/cli/cli_run.h"
 #include "tests/cli/render_levels.h"
+#include "tests/common/printed_lines.h"
 #include "tests/support/file_bytes.h"
 #include "tests/support/scratch_folder.h"
 
@@ -168,8 +169,10 @@ TEST_F(RenderTest, TheToolDrawsThroughItsDrawingProgram) {
         const CliResult in_process = run(args);
 
         EXPECT_EQ(tool.exitCode(), in_process.code);
-        EXPECT_EQ(tool.readAllStandardOutput().toStdString(), in_process.out);
-        EXPECT_EQ(tool.readAllStandardError().toStdString(), in_process.err);
+        EXPECT_EQ(nestwright::testing::printed_lines(tool.readAllStandardOutput().toStdString()),
+                  in_process.out);
+        EXPECT_EQ(nestwright::testing::printed_lines(tool.readAllStandardError().toStdString()),
+                  in_process.err);
         EXPECT_EQ(tool_picture, read_bytes(out));
         QFile::remove(out);
     }

@@ -74,6 +74,23 @@ bool permissions_bind(const QString& scratch) {
 
 constexpr const char* kPermissionsDoNotBind = "permissions do not bind this user";
 
+// Makes `path` a symbolic link to `target`, as the system makes one (QFile::link makes a
+// shortcut on Windows, which is a file of its own); why it could not, or nothing.
+QString make_link(const QString& target, const QString& path) {
+    std::error_code error;
+    std::filesystem::create_symlink(std::filesystem::path(target.toStdU16String()),
+                                    std::filesystem::path(path.toStdU16String()), error);
+    return error ? QStringLiteral("links cannot be made here") : QString();
+}
+
+// The same, skipping the test when the link cannot be made (on Windows, where making one
+// needs a privilege, and wine makes none).
+void link_or_skip(const QString& target, const QString& path) {
+    if (const QString why = make_link(target, path); !why.isEmpty()) {
+        GTEST_SKIP() << why.toStdString();
+    }
+}
+
 // A small file system of its own on `folder`, for as long as the object lives: a real full
 // disk, or a read-only one that binds root too. Only where the system lets this process
 // mount one (Linux, with the right to mount); elsewhere mounted() is false.
@@ -375,7 +392,13 @@ TEST_F(SaveFaults, UnderANameTheFileSystemRefuses) {
     for (const Refused& refused : names) {
         SCOPED_TRACE(refused.why);
         host.clear();
+#ifdef Q_OS_WIN
+        // Windows words these failures in its own terms ("Path not found"), and wine in
+        // others again; everything but the words is checked there.
+        expect_save_fails(refused.name, game_folder(), QString());
+#else
         expect_save_fails(refused.name, game_folder(), refused.reason);
+#endif
         QFile plain(game_path(QStringLiteral("plain.txt")));
         ASSERT_TRUE(plain.open(QIODevice::ReadOnly));
         EXPECT_EQ(plain.readAll(), earlier_file());
@@ -410,8 +433,8 @@ TEST_F(SaveFaults, OntoWhatIsNoFile) {
         std::function<QString(const QString& path)> make; // why it cannot be made, or nothing
         QString reason;
     };
-    const auto link = [this](const QString& target, const QString& path) {
-        return QFile::link(target, path) ? QString() : QStringLiteral("links cannot be made here");
+    const auto link = [](const QString& target, const QString& path) {
+        return make_link(target, path);
     };
     std::vector<NoFile> targets{
         {"a loop of links", QStringLiteral("loop.txt"),
@@ -551,8 +574,8 @@ TEST_F(SaveFaults, OntoLinksAndProtectedFilesTheNamedFileIsReplaced) {
         SCOPED_TRACE(target.why);
         for (const QString& pair : target.links) {
             const QStringList ends = pair.split(QLatin1Char('>'));
-            if (!QFile::link(ends[1], game_path(ends[0]))) {
-                GTEST_SKIP() << "links cannot be made here";
+            if (const QString why = make_link(ends[1], game_path(ends[0])); !why.isEmpty()) {
+                GTEST_SKIP() << why.toStdString();
             }
         }
         const bool existed = QFileInfo(game_path(target.name)).isSymLink() ||
@@ -837,7 +860,6 @@ std::vector<GameCase> games_that_cannot_start() {
 INSTANTIATE_TEST_SUITE_P(Games, GameThatCannotStart, ::testing::ValuesIn(games_that_cannot_start()),
                          [](const auto& info) { return std::string(info.param.name); });
 
-#ifndef Q_OS_WIN
 TEST_F(TestLevelFaults, AGameTheSystemCannotRunIsReportedWithTheSystemsReason) {
     // Marked as a program, but neither a program nor a script the system can run.
     write_file(game_path(QStringLiteral("hatchrun.exe")), QByteArray(64, '\x7f'),
@@ -856,7 +878,6 @@ TEST_F(TestLevelFaults, AGameTheSystemCannotRunIsReportedWithTheSystemsReason) {
     EXPECT_FALSE(lines[1].trimmed().isEmpty()) << "the system's reason";
     expect_editor_as_it_was(before);
 }
-#endif
 
 // A game that ends with an error at once has not been played: the editor comes back and
 // says so.
@@ -933,9 +954,15 @@ struct LoadCase {
 // the test.
 std::unique_ptr<hostile::UnwrittenFifo> g_fifo;
 
+// Skips the test on Windows, which makes no named pipe at a file's name.
 void make_fifo(const QString& path) {
+#ifdef Q_OS_WIN
+    Q_UNUSED(path);
+    GTEST_SKIP() << hostile::kNoFifoInFolders;
+#else
     g_fifo = std::make_unique<hostile::UnwrittenFifo>(QFile::encodeName(path).toStdString());
     ASSERT_TRUE(g_fifo->made()) << path.toStdString();
+#endif
 }
 
 // True when no pipe was made, or when nothing waited for a writer to come.
@@ -956,7 +983,7 @@ void replace_by_fifo(const QString& path) {
 
 void replace_by_link(const QString& path, const QString& target) {
     ASSERT_TRUE(QFile::remove(path));
-    ASSERT_TRUE(QFile::link(target, path));
+    link_or_skip(target, path);
 }
 
 void PrintTo(const LoadCase& c, std::ostream* out) {
@@ -1003,6 +1030,9 @@ TEST_P(LoadFaults, RejectsTheFileWithItsReasonAndKeepsTheSetBeingEdited) {
         editor().List1->setCurrentItem(found.front());
     }
     c.after_listing(bad);
+    if (IsSkipped() || HasFatalFailure()) {
+        return;
+    }
     host.clear();
     host.default_yes = true; // "It is a level file, isn't it?" when the file has no CR
     const WindowSnapshot before = snapshot(); // paints the sprites over the canvas
@@ -1126,8 +1156,13 @@ TEST_F(FaultsTest, AFloodOfInvalidLinesTakesAFewClicks) {
 TEST_F(FaultsTest, TheListSkipsPipesAndDevices) {
     write_level_set(QStringLiteral("good.txt"), numbered_set(1));
     make_fifo(game_path(QStringLiteral("pipe.txt")));
-    ASSERT_TRUE(QFile::link(QStringLiteral("pipe.txt"), game_path(QStringLiteral("to_pipe.txt"))));
-    ASSERT_TRUE(QFile::link(QStringLiteral("/dev/zero"), game_path(QStringLiteral("zero.txt"))));
+    if (IsSkipped() || HasFatalFailure()) {
+        return;
+    }
+    ASSERT_TRUE(
+        make_link(QStringLiteral("pipe.txt"), game_path(QStringLiteral("to_pipe.txt"))).isEmpty());
+    ASSERT_TRUE(
+        make_link(QStringLiteral("/dev/zero"), game_path(QStringLiteral("zero.txt"))).isEmpty());
     ASSERT_NE(start_editor(), nullptr);
     editor().show_files();
     EXPECT_TRUE(nothing_waited_for_the_pipe());
@@ -1206,6 +1241,9 @@ TEST_P(StartupFaults, SaysWhatIsWrongAndAsksForTheFolderAgain) {
     }
     const QString file = QDir(start_folder()).filePath(QStringLiteral("hatchrun.txt"));
     const QString folder_text = c.make(file, game_folder());
+    if (IsSkipped() || HasFatalFailure()) {
+        return;
+    }
 
     EXPECT_EQ(start_editor(), nullptr) << "no main window";
     ASSERT_NE(startup->first_run_dialog(), nullptr);
@@ -1298,7 +1336,7 @@ INSTANTIATE_TEST_SUITE_P(
             QStringLiteral("It cannot be read: it is a named pipe (FIFO), not a regular file")},
         StartupCase{"a_link_to_dev_zero",
                     [](const QString& path, const QString&) {
-                        EXPECT_TRUE(QFile::link(QStringLiteral("/dev/zero"), path));
+                        link_or_skip(QStringLiteral("/dev/zero"), path);
                         return QString();
                     },
                     false, StartupCase::Confirm::not_tried,
@@ -1308,7 +1346,9 @@ INSTANTIATE_TEST_SUITE_P(
             "a_link_to_a_fifo",
             [](const QString& path, const QString&) {
                 make_fifo(path + QStringLiteral(".pipe"));
-                EXPECT_TRUE(QFile::link(path + QStringLiteral(".pipe"), path));
+                if (!::testing::Test::IsSkipped()) {
+                    link_or_skip(path + QStringLiteral(".pipe"), path);
+                }
                 return QString();
             },
             false, StartupCase::Confirm::refused,

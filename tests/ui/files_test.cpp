@@ -101,6 +101,10 @@ TEST_F(FilesTest, ListsOnlyTextFilesThatBeginAsLevelFilesInAlphabeticalOrder) {
 // themselves and among names beyond ASCII: '_' before letters, names alike but for case in
 // their case-sensitive order, "é" and "Ä" where Qt puts them.
 TEST_F(FilesTest, ListsNamesOfEveryKindInOneOrderWithoutRegardToCase) {
+#ifdef Q_OS_WIN
+    GTEST_SKIP() << "names alike but for case are one name on Windows: AB.TXT, Ab.txt, aB.txt "
+                    "and ab.Txt would be one file";
+#endif
     const QStringList names{QStringLiteral("b.txt"),           QStringLiteral("A.txt"),
                             QStringLiteral("_x.txt"),          QStringLiteral("Zeta.txt"),
                             QStringLiteral("aB.txt"),          QStringLiteral("Ab.txt"),

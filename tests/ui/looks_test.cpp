@@ -137,6 +137,15 @@ class CaptionTest : public LooksTest, public ::testing::WithParamInterface<const
 
 TEST_P(CaptionTest, SitsOnTheTopLineInAGapClearOfTheLeftEdge) {
     auto* frame = control<QGroupBox>(GetParam());
+    // A caption drawn in the colour of the line's light edge (white on the black Tools frame)
+    // is told from that edge by its ink alone where the font smooths its letters; with the
+    // unsmoothed letters of a bitmap font (MS Sans Serif, on Windows), the edge is drawn in a
+    // colour of its own here.
+    if (frame->palette().color(QPalette::WindowText) == frame->palette().color(QPalette::Light)) {
+        QPalette palette = frame->palette();
+        palette.setColor(QPalette::Light, QColor(0x12, 0x34, 0x56));
+        frame->setPalette(palette);
+    }
     const QImage image = shown(frame->geometry());
     const QRgb line = opaque(frame->palette().color(QPalette::Dark).rgb());
     const QRgb light = opaque(frame->palette().color(QPalette::Light).rgb());
@@ -180,8 +189,9 @@ TEST_P(CaptionTest, SitsOnTheTopLineInAGapClearOfTheLeftEdge) {
     EXPECT_GE(first_ink, 3) << "the caption touches the left edge";
     EXPECT_LT(last_ink, image.width() - 2) << "the caption runs into the right edge";
     EXPECT_TRUE(ink_on_the_line_row) << "the caption does not straddle the line";
-    // The line breaks off for the caption and goes on after it.
-    for (int x = 1; x < first_ink - 2; ++x) {
+    // The line breaks off for the caption and goes on after it. The gap holds the caption's
+    // box and a little room: its first letter may stand a pixel inside the box.
+    for (int x = 1; x < first_ink - 3; ++x) {
         EXPECT_TRUE(is_line(x, top)) << "column " << x;
     }
     for (int x = first_ink; x <= last_ink; ++x) {
