@@ -80,9 +80,9 @@ std::size_t encode(const QImage& pixels) {
     const std::size_t stride = static_cast<std::size_t>(pixels.bytesPerLine()) / 4;
     for (int top = 0; top < pixels.height(); top += kBandRows) {
         const int rows = std::min(kBandRows, pixels.height() - top);
-        png.add(
-            compressor.compress(reinterpret_cast<const std::uint32_t*>(pixels.constScanLine(top)),
-                                stride, pixels.width(), rows, top + rows == pixels.height()));
+        png.add(compressor.compress_band(
+            reinterpret_cast<const std::uint32_t*>(pixels.constScanLine(top)), stride,
+            pixels.width(), rows, top + rows == pixels.height()));
     }
     return png.finish().size();
 }

@@ -80,8 +80,8 @@ struct PngBandCompressor::State {
 PngBandCompressor::PngBandCompressor() : m_state(std::make_unique<State>()) {}
 PngBandCompressor::~PngBandCompressor() = default;
 
-PngBand PngBandCompressor::compress(const std::uint32_t* pixels, std::size_t stride, int width,
-                                    int rows, bool last) {
+PngBand PngBandCompressor::compress_band(const std::uint32_t* pixels, std::size_t stride, int width,
+                                         int rows, bool last) {
     const std::size_t row_size = 1 + kBytesPerPixel * static_cast<std::size_t>(width);
     const std::size_t raw_size = row_size * static_cast<std::size_t>(rows);
     if (raw_size > std::numeric_limits<uInt>::max() / 2) {

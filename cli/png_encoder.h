@@ -37,8 +37,8 @@ class PngBandCompressor {
     // is left out), `stride` pixels from the start of one row to the start of the next.
     // `last` says whether the band ends the picture. Throws std::bad_alloc when memory runs
     // out.
-    PngBand compress(const std::uint32_t* pixels, std::size_t stride, int width, int rows,
-                     bool last);
+    PngBand compress_band(const std::uint32_t* pixels, std::size_t stride, int width, int rows,
+                          bool last);
 
   private:
     struct State;

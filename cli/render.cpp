@@ -92,9 +92,9 @@ std::string write_png_bytes(const std::string& png, const std::string& file) {
 
 PngBand compress_image(PngBandCompressor& compressor, const QImage& image, bool last) {
     const QImage pixels = image.convertToFormat(QImage::Format_RGB32);
-    return compressor.compress(reinterpret_cast<const std::uint32_t*>(pixels.constBits()),
-                               static_cast<std::size_t>(pixels.bytesPerLine()) / 4, pixels.width(),
-                               pixels.height(), last);
+    return compressor.compress_band(reinterpret_cast<const std::uint32_t*>(pixels.constBits()),
+                                    static_cast<std::size_t>(pixels.bytesPerLine()) / 4,
+                                    pixels.width(), pixels.height(), last);
 }
 
 std::string write_png(const QImage& image, const std::string& file) {

@@ -267,7 +267,7 @@ TEST_P(StandardInput, IsReadForADash) {
     const StandardInputCase& c = GetParam();
     write_file_bytes("same.txt", kPipedSet);
     const ReadProcess run = run_with_input(QStringLiteral(NESTWRIGHT_CLI), c.arguments, kPipedSet);
-    EXPECT_EQ(run.out.substr(0, c.out.size()), c.out);
+    EXPECT_EQ(nestwright::testing::printed_lines(run.out).substr(0, c.out.size()), c.out);
     EXPECT_EQ(run.err, "");
     EXPECT_EQ(run.code, c.code);
 }

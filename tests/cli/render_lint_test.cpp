@@ -335,6 +335,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 // ---- where render writes ----
 
+#ifndef _WIN32
 // What a render's OUT may be before it is written, made at `path`: the reason it cannot be
 // made here, or nothing.
 struct OutputCase {
@@ -346,7 +347,6 @@ void PrintTo(const OutputCase& c, std::ostream* os) {
     *os << c.name;
 }
 
-#ifndef _WIN32
 std::string errno_text() {
     return std::generic_category().message(errno);
 }

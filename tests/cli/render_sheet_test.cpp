@@ -78,8 +78,8 @@ TEST_P(PngEncoderTest, QtReadsBackThePixelsOfEveryBand) {
     cli::PngBandCompressor compressors[2];
     for (std::size_t k = 0; k + 1 < cuts.size(); ++k) {
         const auto* first = reinterpret_cast<const std::uint32_t*>(image.constScanLine(cuts[k]));
-        png.add(compressors[k % 2].compress(first, image.bytesPerLine() / 4, c.width,
-                                            cuts[k + 1] - cuts[k], k + 2 == cuts.size()));
+        png.add(compressors[k % 2].compress_band(first, image.bytesPerLine() / 4, c.width,
+                                                 cuts[k + 1] - cuts[k], k + 2 == cuts.size()));
     }
     const std::string file = png.finish();
 

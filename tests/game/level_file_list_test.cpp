@@ -2,6 +2,8 @@
 // which order, and by which names.
 #include "game/level_file_list.h"
 
+#include "core/file_names.h"
+
 #include "tests/common/hostile_files.h"
 #include "tests/support/scratch_folder.h"
 
@@ -18,9 +20,9 @@ using test_support::ScratchFolder;
 
 class LevelFileList : public ::testing::Test {
   protected:
-    // A file of `name` (the system's bytes) holding `bytes`.
+    // A file of `name` (the program's form of a name) holding `bytes`.
     void write(const std::string& name, const std::string& bytes) const {
-        std::ofstream(m_folder / name, std::ios::binary) << bytes;
+        std::ofstream(m_folder.path() / path_from_name(name), std::ios::binary) << bytes;
     }
     void write_level_file(const std::string& name) const {
         write(name, "[levels]\r\nVersion=102\r\n");
@@ -65,13 +67,32 @@ TEST_F(LevelFileList, OffersTheLevelFilesAloneAndLeavesOutTheTestFile) {
 
 // The order of the shown names without regard to case, then with it; ASCII names take a
 // shortcut of their own to it, so they are mixed here with names that do not.
+// On Windows names alike but for case are one name, so only one of each pair is made there.
 TEST_F(LevelFileList, ListsInTheOrderOfTheNamesWhateverTheirCase) {
-    for (const char* name : {"b.txt", "a.txt", "A.txt", "_x.txt", "\xc3\xa9t\xc3\xa9.txt", "Z.txt",
-                             "\xc3\x89T\xc3\x89.txt", "f.txt", "10.txt", "9.txt"}) {
+#ifdef _WIN32
+    constexpr bool kCaseMakesTwoNames = false;
+#else
+    constexpr bool kCaseMakesTwoNames = true;
+#endif
+    const char* const upper_a = kCaseMakesTwoNames ? "A.txt" : nullptr;
+    const char* const lower_ete = kCaseMakesTwoNames ? "\xc3\xa9t\xc3\xa9.txt" : nullptr;
+    std::vector<const char*> made = {
+        "b.txt", "a.txt",  upper_a, "_x.txt", lower_ete, "Z.txt", "\xc3\x89T\xc3\x89.txt",
+        "f.txt", "10.txt", "9.txt"};
+    std::vector<const char*> listed = {"10.txt", "9.txt", "_x.txt",
+                                       upper_a,  "a.txt", "b.txt",
+                                       "f.txt",  "Z.txt", "\xc3\x89T\xc3\x89.txt",
+                                       lower_ete};
+    std::erase(made, nullptr);
+    std::erase(listed, nullptr);
+    for (const char* name : made) {
         write_level_file(name);
     }
-    EXPECT_EQ(shown(), texts({"10.txt", "9.txt", "_x.txt", "A.txt", "a.txt", "b.txt", "f.txt",
-                              "Z.txt", "\xc3\x89T\xc3\x89.txt", "\xc3\xa9t\xc3\xa9.txt"}));
+    std::vector<QString> expected;
+    for (const char* name : listed) {
+        expected.push_back(QString::fromUtf8(name));
+    }
+    EXPECT_EQ(shown(), expected);
 }
 
 TEST_F(LevelFileList, AnEmptyOrMissingFolderListsNothing) {

@@ -25,8 +25,16 @@ EditorRun run_editor(const QStringList& arguments) {
     editor.start(QStringLiteral(NESTWRIGHT_EDITOR), arguments);
     EXPECT_TRUE(editor.waitForFinished(60000)) << editor.errorString().toStdString();
     EXPECT_EQ(editor.exitStatus(), QProcess::NormalExit);
-    return {editor.exitCode(), QString::fromLocal8Bit(editor.readAllStandardOutput()),
-            QString::fromLocal8Bit(editor.readAllStandardError())};
+    // Taken as the lines printed: a Windows program ends each of its lines with CR LF.
+    const auto lines = [](const QByteArray& printed) {
+        QString text = QString::fromLocal8Bit(printed);
+#ifdef Q_OS_WIN
+        text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+#endif
+        return text;
+    };
+    return {editor.exitCode(), lines(editor.readAllStandardOutput()),
+            lines(editor.readAllStandardError())};
 }
 
 TEST(EditorCommandLine, HelpPrintsTheUsageAndEnds) {

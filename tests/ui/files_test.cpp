@@ -507,7 +507,13 @@ TEST_F(FilesTest, SaveRefusesANameThatLeadsToTheTestFile) {
     const auto make_links = [this](const QStringList& links) {
         for (const QString& pair : links) {
             const QStringList ends = pair.split(QLatin1Char('>'));
-            if (!QFile::link(ends[1], game_path(ends[0]))) {
+            // A link as the system makes one: QFile::link makes a shortcut on Windows,
+            // which is a file of its own.
+            std::error_code error;
+            std::filesystem::create_symlink(
+                std::filesystem::path(ends[1].toStdU16String()),
+                std::filesystem::path(game_path(ends[0]).toStdU16String()), error);
+            if (error) {
                 return false;
             }
         }
