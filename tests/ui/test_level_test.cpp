@@ -17,6 +17,7 @@
 #include <fstream>
 #include <iterator>
 #include <memory>
+#include <optional>
 
 #ifndef Q_OS_WIN
 #include <cstring>
@@ -536,17 +537,24 @@ TEST_F(GameFolderNamedInBytes, AWindowsGameIsHandedToWineByANameThatFindsIt) {
 }
 
 // The desktop's own start, from another working folder than the game's: the game folder is
-// entered by its bytes.
+// entered by its bytes. The stand-in is given a level file that is not there, so that it ends
+// with an error the watch reports: the test then knows the game has ended and its process
+// object is gone.
 TEST_F(GameFolderNamedInBytes, TheDesktopStartsAProgramThereFromElsewhere) {
     ASSERT_NE(std::filesystem::current_path(), m_folder);
-    std::ofstream(m_folder / "temp.txt", std::ios::binary) << "[levels]\r\n";
+    const QStringList arguments = {QStringLiteral("missing.txt"), QStringLiteral("1")};
     QtHost desktop;
+    std::optional<EarlyEnd> ended;
 
-    const StartResult started = desktop.start_watched_program(game(), kGameArguments, m_folder, {});
+    const StartResult started = desktop.start_watched_program(
+        game(), arguments, m_folder, [&](const EarlyEnd& end) { ended = end; });
 
     ASSERT_TRUE(started.started) << started.error.toStdString();
-    EXPECT_EQ(wait_for_report().arguments, kGameArguments);
-    EXPECT_EQ(folder_file("stand-in-level.txt"), QByteArray("[levels]\r\n"));
+    EXPECT_EQ(wait_for_report().arguments, arguments);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return ended.has_value(); }, 30000))
+        << "the game's end was not reported";
+    EXPECT_EQ(ended->exit_code, 1) << "the stand-in did not look for its level in the folder";
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }
 #endif
 
