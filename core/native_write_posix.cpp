@@ -29,6 +29,26 @@ std::error_code errno_error() {
     return {errno ? errno : EIO, std::generic_category()};
 }
 
+// Flushes what was written through `descriptor` to the disk, again when a signal stops it.
+std::error_code flush_descriptor(int descriptor) {
+    while (::fsync(descriptor) != 0) {
+        if (errno != EINTR) {
+            return errno_error();
+        }
+    }
+    return {};
+}
+
+// Closes `descriptor` once and marks it closed. Not retried after EINTR: the descriptor is
+// gone whatever close says.
+std::error_code close_descriptor(int& descriptor) {
+    if (descriptor < 0) {
+        return {};
+    }
+    const bool closed = ::close(std::exchange(descriptor, -1)) == 0;
+    return closed || errno == EINTR ? std::error_code() : errno_error();
+}
+
 // The process's file mode mask, which a file created in the usual way is subject to. Read
 // once: the program never changes it, and asking the system for it means setting it, for an
 // instant, to something else.
@@ -501,22 +521,12 @@ std::error_code NewFile::take_attributes_of(const std::filesystem::path& replace
 }
 
 std::error_code NewFile::flush_to_disk() {
-    while (::fsync(m_descriptor) != 0) {
-        if (errno != EINTR) {
-            return errno_error();
-        }
-    }
-    return {};
+    return flush_descriptor(m_descriptor);
 }
 
+// The file stays locked through m_hold.
 std::error_code NewFile::close() {
-    if (m_descriptor < 0) {
-        return {};
-    }
-    // Not retried after EINTR: the descriptor is gone whatever close says. The file stays
-    // locked through m_hold.
-    const bool closed = ::close(std::exchange(m_descriptor, -1)) == 0;
-    return closed || errno == EINTR ? std::error_code() : errno_error();
+    return close_descriptor(m_descriptor);
 }
 
 std::error_code NewFile::put_in_place_of(const std::filesystem::path& name) {
@@ -635,20 +645,11 @@ std::error_code RewrittenFile::truncate(std::uint64_t size) {
 }
 
 std::error_code RewrittenFile::flush_to_disk() {
-    while (::fsync(m_descriptor) != 0) {
-        if (errno != EINTR) {
-            return errno_error();
-        }
-    }
-    return {};
+    return flush_descriptor(m_descriptor);
 }
 
 std::error_code RewrittenFile::close() {
-    if (m_descriptor < 0) {
-        return {};
-    }
-    const bool closed = ::close(std::exchange(m_descriptor, -1)) == 0;
-    return closed || errno == EINTR ? std::error_code() : errno_error();
+    return close_descriptor(m_descriptor);
 }
 
 // --- Stop signals ---------------------------------------------------------------------------
