@@ -150,6 +150,17 @@ class EditorEndToEnd : public ::testing::Test {
         return wait_until([&] { return m_person->window_titled(title).isEmpty(); });
     }
 
+    // New File on the main window at `window`, accepting the offered 8 levels.
+    void make_new_file(QPoint window) {
+        m_person->click(window + main_window::kNewFile);
+        const QString prompt = wait_for_window(kNewFileTitle);
+        ASSERT_FALSE(prompt.isEmpty()) << "New File asked nothing";
+        ASSERT_TRUE(wait_until([&] { return m_person->focused_window() == prompt; }))
+            << "the New File prompt did not take the keyboard";
+        m_person->key(QStringLiteral("Return"));
+        ASSERT_TRUE(wait_until_gone(kNewFileTitle));
+    }
+
     bool cell_shows(QPoint window, Cell cell, const QImage& picture) const {
         return m_screen.grab(cell_area(window, cell)) == picture;
     }
@@ -312,14 +323,7 @@ TEST_F(EditorEndToEnd, NewSetPaintedSavedAndLoadedBackFromTheList) {
     ASSERT_FALSE(main.isEmpty()) << "the main window was not shown";
     const QPoint window = m_person->geometry(main).topLeft();
 
-    // New File, accepting the offered 8 levels.
-    m_person->click(window + main_window::kNewFile);
-    const QString prompt = wait_for_window(kNewFileTitle);
-    ASSERT_FALSE(prompt.isEmpty()) << "New File asked nothing";
-    ASSERT_TRUE(wait_until([&] { return m_person->focused_window() == prompt; }))
-        << "the New File prompt did not take the keyboard";
-    m_person->key(QStringLiteral("Return"));
-    ASSERT_TRUE(wait_until_gone(kNewFileTitle));
+    ASSERT_NO_FATAL_FAILURE(make_new_file(window));
 
     // A click paints the chosen tool, the wall.
     const Cell clicked{3, 5};
@@ -417,13 +421,7 @@ TEST_F(EditorEndToEnd, KeysTypedWithNoDelayStoreWhatTheyStoreTypedOneByOne) {
     const QString main = wait_for_window(kMainTitle);
     ASSERT_FALSE(main.isEmpty()) << "the main window was not shown";
     const QPoint window = m_person->geometry(main).topLeft();
-    m_person->click(window + main_window::kNewFile);
-    const QString prompt = wait_for_window(kNewFileTitle);
-    ASSERT_FALSE(prompt.isEmpty()) << "New File asked nothing";
-    ASSERT_TRUE(wait_until([&] { return m_person->focused_window() == prompt; }))
-        << "the New File prompt did not take the keyboard";
-    m_person->key(QStringLiteral("Return"));
-    ASSERT_TRUE(wait_until_gone(kNewFileTitle));
+    ASSERT_NO_FATAL_FAILURE(make_new_file(window));
 
     m_person->click(window + main_window::kChicken1X);
     m_person->type_at_once(QStringLiteral("1x5"));
