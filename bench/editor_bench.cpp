@@ -1,5 +1,6 @@
 // The editor window, offscreen: the file list, the full refresh and a drag, each against
 // the plain work on the same input.
+#include "bench/drag_steps.h"
 #include "bench/editor_session.h"
 #include "bench/sample_levels.h"
 #include "core/level_file.h"
@@ -172,22 +173,8 @@ void paint_pictures_bench(benchmark::State& state) {
     benchmark::DoNotOptimize(image.constBits());
 }
 
-// A drag over cell (1, 1), alternately painting and erasing it, and the window showing the
-// cell; the drag ends on the cell's own wall tile, so the level stays full.
 void drag_bench(benchmark::State& state) {
-    Form1& form = Editor::get().form();
-    settle();
-    bool erase = false;
-    for (auto _ : state) {
-        erase = !erase;
-        emit form.Picture1->moved(erase ? Qt::RightButton : Qt::LeftButton, 5, 5);
-        QCoreApplication::processEvents();
-    }
-    emit form.Picture1->moved(Qt::LeftButton, 5, 5);
-    settle();
-    if (form.level_set().level(1).cell(1, 1) != tile::wall) {
-        state.SkipWithError("the drag did not paint the cell");
-    }
+    drag_over_a_cell(state, Editor::get().form());
 }
 
 // For scale: painting one picture into the image.

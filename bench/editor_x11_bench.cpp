@@ -2,6 +2,7 @@
 // refresh and a drag, each against a window that puts the same picture on the same screen
 // the plainest way: pictures painted into an image that its paint event shows. Offscreen
 // (editor_bench) every window skips what the display costs; here both sides pay it.
+#include "bench/drag_steps.h"
 #include "bench/editor_session.h"
 #include "bench/sample_levels.h"
 #include "bench/virtual_display.h"
@@ -149,22 +150,8 @@ void show_pictures_bench(benchmark::State& state) {
     }
 }
 
-// A drag over cell (1, 1), alternately painting and erasing it, and the event processing
-// that puts the cell on the screen; it ends on the cell's own wall tile.
 void drag_bench(benchmark::State& state) {
-    Form1& form = Windows::get().form();
-    settle();
-    bool erase = false;
-    for (auto _ : state) {
-        erase = !erase;
-        emit form.Picture1->moved(erase ? Qt::RightButton : Qt::LeftButton, 5, 5);
-        QCoreApplication::processEvents();
-    }
-    emit form.Picture1->moved(Qt::LeftButton, 5, 5);
-    settle();
-    if (form.level_set().level(1).cell(1, 1) != tile::wall) {
-        state.SkipWithError("the drag did not paint the cell");
-    }
+    drag_over_a_cell(state, Windows::get().form());
 }
 
 // The wall's picture painted into the baseline window's image, or the cell filled black as
