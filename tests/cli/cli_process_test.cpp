@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cctype>
 #include <filesystem>
 #include <random>
 #include <set>
@@ -18,7 +19,9 @@
 #include <thread>
 #include <vector>
 
-#ifndef _WIN32
+#ifdef _WIN32
+#include <windows.h>
+#else
 #include <csignal>
 #include <sys/types.h>
 #endif
@@ -41,6 +44,27 @@ bool is_temporary_name(const std::string& name) {
     return std::all_of(name.begin() + prefix.size(), name.end() - suffix.size(),
                        [](char c) { return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'z'); });
 }
+
+#ifdef _WIN32
+// Whether this test runs under wine rather than on Windows itself: wine's ntdll says its
+// version.
+bool under_wine() {
+    const HMODULE ntdll = ::GetModuleHandleW(L"ntdll.dll");
+    return ntdll != nullptr && ::GetProcAddress(ntdll, "wine_get_version") != nullptr;
+}
+
+// A name wine's ReplaceFileW gives the replaced file while it swaps the two ("rf", up to four
+// hex digits, ".tmp"). Wine leaves it behind when another save holds the file at that moment;
+// Windows' own ReplaceFileW makes no such file, and the save cannot know its name.
+bool is_wine_replace_leftover(const std::string& name) {
+    if (!under_wine() || name.size() < 7 || name.size() > 10 || !name.starts_with("rf") ||
+        !name.ends_with(".tmp")) {
+        return false;
+    }
+    return std::all_of(name.begin() + 2, name.end() - 4,
+                       [](char c) { return std::isxdigit(static_cast<unsigned char>(c)) != 0; });
+}
+#endif
 
 class SavingProcesses : public InTempFolder {
   protected:
@@ -117,7 +141,11 @@ TEST_F(SavingProcesses, SavesOfOneTargetAtOnceEachPutTheirWholeFileInPlace) {
         const std::string written = read_file_bytes("out.txt");
         EXPECT_TRUE(std::find(sets.begin(), sets.end(), written) != sets.end())
             << "a file that is none of the sets, " << written.size() << " bytes";
-        EXPECT_EQ(folder_listing(), expected_listing) << "no temporary file stays";
+        std::set<std::string> listing = folder_listing();
+#ifdef _WIN32
+        std::erase_if(listing, is_wine_replace_leftover);
+#endif
+        EXPECT_EQ(listing, expected_listing) << "no temporary file stays";
     }
 }
 
