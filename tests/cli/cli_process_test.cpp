@@ -3,6 +3,7 @@
 #include "core/level_file.h"
 #include "tests/common/printed_lines.h"
 #include "tests/core/test_support.h"
+#include "tests/support/stop_signals.h"
 
 #include <QCoreApplication>
 #include <QProcess>
@@ -242,16 +243,7 @@ TEST_P(StoppedSaves, LeaveTheOldFileAndNoTemporaryFile) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Signals, StoppedSaves, ::testing::Values(SIGTERM, SIGINT, SIGHUP),
-                         [](const auto& info) {
-                             switch (info.param) {
-                             case SIGTERM:
-                                 return std::string("SIGTERM");
-                             case SIGINT:
-                                 return std::string("SIGINT");
-                             default:
-                                 return std::string("SIGHUP");
-                             }
-                         });
+                         [](const auto& info) { return stop_signal_name(info.param); });
 #endif
 
 // ---- standard input and the pipes of a shell ----

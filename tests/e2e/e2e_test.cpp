@@ -150,6 +150,14 @@ class EditorEndToEnd : public ::testing::Test {
         return wait_until([&] { return m_person->window_titled(title).isEmpty(); });
     }
 
+    // Types `name` over the save name field and presses Save File.
+    void save_as(QPoint window, const QString& name) {
+        m_person->click(window + main_window::kSaveName);
+        m_person->key(QStringLiteral("ctrl+a"));
+        m_person->type(name);
+        m_person->click(window + main_window::kSaveFile);
+    }
+
     // New File on the main window at `window`, accepting the offered 8 levels.
     void make_new_file(QPoint window) {
         m_person->click(window + main_window::kNewFile);
@@ -361,10 +369,7 @@ TEST_F(EditorEndToEnd, NewSetPaintedSavedAndLoadedBackFromTheList) {
     m_person->type(QString::number(chicken_y));
 
     // Save under a typed name.
-    m_person->click(window + main_window::kSaveName);
-    m_person->key(QStringLiteral("ctrl+a"));
-    m_person->type(QStringLiteral("road.txt"));
-    m_person->click(window + main_window::kSaveFile);
+    save_as(window, QStringLiteral("road.txt"));
 
     LevelSet painted;
     set_version_x100(painted, 102.0f);
@@ -430,10 +435,7 @@ TEST_F(EditorEndToEnd, KeysTypedWithNoDelayStoreWhatTheyStoreTypedOneByOne) {
     m_person->click(window + main_window::kElevator);
     m_person->key(QStringLiteral("ctrl+a"));
     m_person->type_at_once(QStringLiteral("1a5"));
-    m_person->click(window + main_window::kSaveName);
-    m_person->key(QStringLiteral("ctrl+a"));
-    m_person->type(QStringLiteral("burst.txt"));
-    m_person->click(window + main_window::kSaveFile);
+    save_as(window, QStringLiteral("burst.txt"));
 
     LevelSet typed;
     set_version_x100(typed, 102.0f);

@@ -2,6 +2,7 @@
 // box closes it, so that its closing step deletes temp.txt, and ends normally.
 #include "tests/support/file_bytes.h"
 #include "tests/support/scratch_folder.h"
+#include "tests/support/stop_signals.h"
 
 #include <QCoreApplication>
 #include <QFileSystemWatcher>
@@ -106,16 +107,7 @@ TEST_P(StoppedEditor, AnswersAnOpenMessageBoxAndEnds) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Signals, StoppedEditor, ::testing::Values(SIGTERM, SIGINT, SIGHUP),
-                         [](const auto& info) {
-                             switch (info.param) {
-                             case SIGTERM:
-                                 return std::string("SIGTERM");
-                             case SIGINT:
-                                 return std::string("SIGINT");
-                             default:
-                                 return std::string("SIGHUP");
-                             }
-                         });
+                         [](const auto& info) { return stop_signal_name(info.param); });
 #endif
 
 } // namespace
